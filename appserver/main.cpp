@@ -1,0 +1,170 @@
+// varsel-appserver: the application server the ordering client talks to, with the
+// distributor's web endpoints beside it.
+
+#include "appserver/http/server.h"
+#include "appserver/methods/registry.h"
+#include "appserver/store/database.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <csignal>
+#include <cstdio>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void printError(const QString &text)
+{
+    std::fprintf(stderr, "varsel-appserver: %s\n", qUtf8Printable(text));
+}
+
+// The per-user data folder (XDG data home) holds the default SQLite database.
+QString defaultDatabaseUrl()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                           + u"/varsel-appserver"_s;
+    QDir().mkpath(folder);
+    return u"sqlite:"_s + folder + u"/varsel.db"_s;
+}
+
+bool readPort(const QCommandLineParser &parser, const QString &option, std::uint16_t &port)
+{
+    if (!parser.isSet(option))
+        return true;
+    bool ok = false;
+    const uint value = parser.value(option).toUInt(&ok);
+    if (!ok || value > std::numeric_limits<std::uint16_t>::max()) {
+        printError(u"--%1 geçersiz: %2"_s.arg(option, parser.value(option)));
+        return false;
+    }
+    port = std::uint16_t(value);
+    return true;
+}
+
+bool readCount(const QCommandLineParser &parser, const QString &option, int &count)
+{
+    if (!parser.isSet(option))
+        return true;
+    bool ok = false;
+    count = parser.value(option).toInt(&ok);
+    if (!ok || count < 0) {
+        printError(u"--%1 geçersiz: %2"_s.arg(option, parser.value(option)));
+        return false;
+    }
+    return true;
+}
+
+int listUsers(Store::Database &db)
+{
+    for (const Store::DemoUser &user : db.demoUsers()) {
+        std::printf("%s\t%s\t%d\t%d\t%s\n", qUtf8Printable(user.name), qUtf8Printable(user.password), user.userType,
+                    user.customerNo, qUtf8Printable(user.customerName));
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+int registerComputer(Store::Database &db, const QString &computerId, const QString &userName)
+{
+    if (const auto done = db.registerComputer(computerId, userName); !done) {
+        printError(done.error().message);
+        return 1;
+    }
+    return 0;
+}
+
+int serve(Store::Database &db, const QCommandLineParser &parser)
+{
+    Http::ServerOptions options;
+    if (parser.isSet(u"bind"_s))
+        options.bind = parser.value(u"bind"_s).toStdString();
+    int lifetime = int(options.sessionLifetime.count());
+    if (!readPort(parser, u"port"_s, options.port) || !readPort(parser, u"web-port"_s, options.webPort)
+        || !readCount(parser, u"threads"_s, options.threads)
+        || !readCount(parser, u"session-lifetime"_s, lifetime)) {
+        return 2;
+    }
+    options.sessionLifetime = std::chrono::seconds(lifetime);
+    options.sessionSecret = parser.isSet(u"session-secret"_s) ? parser.value(u"session-secret"_s).toUtf8()
+                                                               : qgetenv("VARSEL_SESSION_SECRET");
+
+    Methods::Registry registry;
+    Methods::registerAll(registry);
+    Http::Server server(db, registry, std::move(options));
+    if (const auto listening = server.listen(); !listening) {
+        printError(listening.error().message);
+        return 1;
+    }
+    std::printf("listening on %s web %s\n", Http::endpointText(server.restEndpoint()).c_str(),
+                Http::endpointText(server.webEndpoint()).c_str());
+    std::fflush(stdout);
+    server.run();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Documents the server renders later need Qt Gui without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::signal(SIGPIPE, SIG_IGN);
+
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"varsel-appserver"_s);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Varsel B2B uygulama sunucusu.\n\n"
+        u"  varsel-appserver [seçenekler]                        sunucuyu başlatır\n"
+        u"  varsel-appserver users [--db URL]                     örnek kullanıcıları listeler\n"
+        u"  varsel-appserver register-computer ID --user AD       bilgisayar kimliğini kaydeder"_s);
+    parser.addHelpOption();
+    parser.addOptions({
+        {u"db"_s, u"Veritabanı: sqlite:YOL ya da postgresql://kullanıcı:şifre@sunucu:port/ad"_s, u"url"_s},
+        {u"bind"_s, u"Dinlenecek adres (varsayılan 0.0.0.0)"_s, u"address"_s},
+        {u"port"_s, u"DataSnap REST portu (varsayılan 9090; 0 boş bir port seçer)"_s, u"port"_s},
+        {u"web-port"_s, u"Web portu (varsayılan 8080; 0 boş bir port seçer)"_s, u"port"_s},
+        {u"parts"_s, u"Yeni veritabanında oluşturulacak stok sayısı"_s, u"n"_s},
+        {u"threads"_s, u"İş parçacığı sayısı (varsayılan: en az 2, işlemci sayısı kadar)"_s, u"n"_s},
+        {u"session-secret"_s, u"Oturum kimliklerini imzalayan ortak anahtar (VARSEL_SESSION_SECRET)"_s, u"secret"_s},
+        {u"session-lifetime"_s, u"Oturum ömrü, saniye (varsayılan 1200)"_s, u"seconds"_s},
+        {u"user"_s, u"register-computer için kullanıcı adı"_s, u"name"_s},
+    });
+    parser.addPositionalArgument(u"command"_s, u"users | register-computer ID"_s, u"[command]"_s);
+    parser.process(app);
+
+    const QStringList args = parser.positionalArguments();
+    const QString command = args.value(0);
+    if (!command.isEmpty() && command != u"users"_s && command != u"register-computer"_s) {
+        printError(u"bilinmeyen komut: %1 (--help)"_s.arg(command));
+        return 2;
+    }
+    if (command == u"register-computer"_s && (args.size() != 2 || !parser.isSet(u"user"_s))) {
+        printError(u"kullanım: varsel-appserver register-computer ID --user AD"_s);
+        return 2;
+    }
+
+    int parts = 0;
+    if (!readCount(parser, u"parts"_s, parts))
+        return 2;
+    const QString url = parser.isSet(u"db"_s) ? parser.value(u"db"_s) : defaultDatabaseUrl();
+    auto db = parser.isSet(u"parts"_s) ? Store::Database::open(url, parts) : Store::Database::open(url);
+    if (!db) {
+        printError(db.error().message);
+        return 1;
+    }
+
+    if (command == u"users"_s)
+        return listUsers(**db);
+    if (command == u"register-computer"_s)
+        return registerComputer(**db, args.at(1), parser.value(u"user"_s));
+    return serve(**db, parser);
+}
