@@ -2,6 +2,8 @@
 
 #include "protocol/expected.h"
 
+#include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -18,6 +20,14 @@ struct DemoUser
     int userType = 0;   // MusteriTipi 1..4
     int customerNo = 0; // CARINO (0 for a representative without a chosen customer)
     QString customerName;
+    bool active = true; // the seed also makes an inactive user, whose login is refused
+};
+
+// How a new database is filled.
+struct OpenOptions
+{
+    int seedParts = 20000; // stock items of the demo catalogue
+    QDate seedAnchor;      // the "today" of the demo history; invalid: the current date
 };
 
 // The application server's database: SQLite (WAL) or PostgreSQL through Qt SQL.
@@ -28,7 +38,10 @@ public:
     // url: "sqlite:PATH" or "postgresql://user:pass@host:port/dbname".
     // A new database gets the schema and the deterministic seed (seedParts stock items).
     static Protocol::Expected<std::unique_ptr<Database>> open(const QString &url, int seedParts = 20000);
+    static Protocol::Expected<std::unique_ptr<Database>> open(const QString &url, const OpenOptions &options);
     ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
 
     QSqlDatabase connection(); // the calling thread's connection, opened on first use
     bool isPostgres() const;
@@ -36,6 +49,14 @@ public:
     QList<DemoUser> demoUsers();
     // Registers a computer identifier for a user (by user name); an unknown user is an error.
     Protocol::Expected<Protocol::Done> registerComputer(const QString &computerId, const QString &userName);
+
+    // Rows of the settings table (see schema.cpp for the keys).
+    QString setting(const QString &key, const QString &fallback = {});
+    Protocol::Expected<Protocol::Done> setSetting(const QString &key, const QString &value);
+    // The client version the server announces as current (FVersion); 1 unless set.
+    int announcedVersion();
+    // The key that signs session ids; made once with the database, shared by every instance on it.
+    QByteArray serverSecret();
 
 private:
     Database() = default;
