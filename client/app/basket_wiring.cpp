@@ -40,6 +40,7 @@ Basket::SepetView *installBasket(TForm1 &form)
         if (shown == TabId::Sepet)
             view->load();
     });
+    QObject::connect(&form, &TForm1::customerChanged, view, &Basket::SepetView::customerChanged);
     return view;
 }
 

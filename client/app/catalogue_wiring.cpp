@@ -37,6 +37,7 @@ Catalogue::ProductListView *installProductList(TForm1 &form, Catalogue::ProductL
     });
     if (actions.addToBasket)
         QObject::connect(view, &Catalogue::ProductListView::addToBasketRequested, view, actions.addToBasket);
+    QObject::connect(&form, &TForm1::customerChanged, view, &Catalogue::ProductListView::customerChanged);
     return view;
 }
 

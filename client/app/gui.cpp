@@ -3,6 +3,7 @@
 #include "basket_wiring.h"
 #include "catalogue_wiring.h"
 #include "mainwindow.h"
+#include "salesrep_wiring.h"
 #include "varselstyle.h"
 
 #include "client/session/guistart.h"
@@ -21,11 +22,13 @@ int runMainWindow()
     if (const auto styled = applyBuiltInStyle(*app); !styled)
         Session::plainMessage(styled.error().message, Session::DialogKind::Error);
 
+    installLoginCustomerChoice();
     TForm1 form(Session::runLogin);
     if (!form.signedIn())
         return 0;
     // A double-click in any product list opens the basket's add/change dialog.
     installCatalogue(form, {.addToBasket = basketAddAction(installBasket(form))});
+    installCustomerChange(form);
     form.showMaximized();
     return app->exec();
 }

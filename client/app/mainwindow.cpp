@@ -166,6 +166,21 @@ void TForm1::Temizle()
         m_stockList.resetRowCount();
 }
 
+void TForm1::applyCustomerChange()
+{
+    AnaBilgiAl();
+    emit customerChanged();
+    if (m_stockList.isOpen && m_stockList.isOpen() && m_stockList.empty)
+        m_stockList.empty();
+    if (m_stockList.resetRowCount)
+        m_stockList.resetRowCount();
+    m_tabs->setCaption(TabId::StokListesi, u"0="_s + tabTitle(TabId::StokListesi));
+    m_tabs->setCurrent(TabId::StokListesi);
+    Session::UppercaseEdit *araedit = m_searchBar->araedit();
+    araedit->selectAll();
+    araedit->setFocus();
+}
+
 void TForm1::openWebSite()
 {
     Platform::services().openUrl(webSiteUrl());

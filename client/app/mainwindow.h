@@ -77,12 +77,17 @@ public:
     void Temizle();
     // The web-site item of the general menu.
     void openWebSite();
+    // After the customer window has closed ("Başka Cari Seç"), chosen or not: the header,
+    // the basket and the stock list follow the session's customer, and the search box
+    // takes the focus.
+    void applyCustomerChange();
 
 signals:
     void mailRequested();           // "Mail Gönder"
     void passwordChangeRequested(); // "Şifre Değiştirme İsteği"
     void reportsRequested();        // "Raporlar"
     void customerChangeRequested(); // "Başka Cari Seç"
+    void customerChanged();         // the views drop the previous customer's data
     void startupFinished();         // the start-up task's completion has run
 
 protected:

@@ -193,8 +193,9 @@ void SepetView::load()
             *fresh = std::move(*table);
             return false;
         },
-        [this, fresh](bool hata) {
-            if (!hata && fresh->has_value())
+        [this, fresh, carino](bool hata) {
+            // A basket read for the customer before a change of customer is not shown.
+            if (!hata && fresh->has_value() && carino == m_host.sbilgi->FCARINO)
                 installTable(std::move(**fresh));
             if (m_host.setCaption)
                 m_host.setCaption(QString::number(sepet().rowCount()) + u"=Sepet"_s);
@@ -211,6 +212,22 @@ bool SepetView::SepetYukle()
         return false;
     installTable(std::move(*table));
     return true;
+}
+
+void SepetView::customerChanged()
+{
+    ++m_warningRound; // a warning still on its way is the previous customer's
+    m_uyari->clear();
+    if (!SepetYukle()) {
+        // The failure has been reported; the old customer's lines must not stay on show.
+        Protocol::ClientTable empty = sepet();
+        empty.clearRows();
+        installTable(std::move(empty));
+    }
+    if (m_host.setCaption)
+        m_host.setCaption(QString::number(sepet().rowCount()) + u"=Sepet"_s);
+    SepetToplamlari();
+    emit m_grid->sizingNeeded();
 }
 
 void SepetView::SepetToplamlari()

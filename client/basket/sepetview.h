@@ -72,6 +72,9 @@ public:
     bool SepetYukle();
     // The totals of the selected rows into the panel.
     void SepetToplamlari();
+    // The session's customer has changed: nothing of the previous customer's basket or
+    // overdue warning stays; the basket is read again for the new one.
+    void customerChanged();
 
     // A double-click in a product list: the part's basket row is changed if it has one,
     // otherwise the part is added.

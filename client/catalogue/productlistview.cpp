@@ -110,6 +110,20 @@ void ProductListView::finishLoad(bool hata, Protocol::ClientTable *result)
     }
 }
 
+void ProductListView::customerChanged()
+{
+    if (m_loading) {
+        // The answer on its way is the previous customer's: another load follows it.
+        m_loadAgain = true;
+        return;
+    }
+    m_grid->detach();
+    m_grid->table().clearRows();
+    m_grid->attach();
+    if (m_context.setCaption)
+        m_context.setCaption(listCaption(0, m_kind == Kind::New ? newListTitle() : campaignListTitle()));
+}
+
 void ProductListView::setColumnRule(const QString &column, bool show)
 {
     m_grid->setColumnVisible(column, show);

@@ -45,6 +45,8 @@ public:
     // The load of a showing of the tab. A showing while a load runs loads once more after it.
     void load();
     bool isLoading() const { return m_loading; }
+    // The session's customer has changed: the previous customer's prices go at once.
+    void customerChanged();
 
     void setColumnRule(const QString &column, bool show);
     void KolonBoyutla();

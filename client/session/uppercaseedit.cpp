@@ -1,15 +1,19 @@
 #include "uppercaseedit.h"
 
-#include <QLocale>
-
 namespace Session {
+
+QString editUpperCase(const QString &text)
+{
+    // Not the Turkish locale's rule (i → İ): user names and passwords are stored with the
+    // plain capital I, and a Turkish "İ" would make every such name unknown.
+    return text.toUpper();
+}
 
 UppercaseEdit::UppercaseEdit(QWidget *parent)
     : QLineEdit(parent)
 {
     connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
-        static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
-        const QString upper = turkish.toUpper(text);
+        const QString upper = editUpperCase(text);
         if (upper == text)
             return;
         const int fromEnd = int(text.size()) - cursorPosition();

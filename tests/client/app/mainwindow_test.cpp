@@ -185,7 +185,7 @@ TEST_F(MainWindow, TemizleEmptiesTheStockListAndReturnsToTheSearchBox)
     QTest::keyClicks(bar->araedit(), u"filtre"_s);
     QTest::keyClick(bar->araedit(), Qt::Key_Return);
     bar->araButton()->click();
-    EXPECT_EQ(calls, (QStringList{u"search FİLTRE"_s, u"search FİLTRE"_s})) << "Turkish capitals";
+    EXPECT_EQ(calls, (QStringList{u"search FILTRE"_s, u"search FILTRE"_s})) << "the desktop's capitals";
 
     struct Case
     {

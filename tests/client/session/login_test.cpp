@@ -382,8 +382,21 @@ TEST_F(Login, EmptyFieldsOnEnter)
     EXPECT_EQ(QApplication::focusWidget(), w->adi());
     EXPECT_EQ(m_fake.sounds(), QList<Platform::Sound>{Platform::Sound::Error});
 
+    // Upper case as the desktop's edits do it: stored names hold the plain I, so "bayi" must
+    // become "BAYI"; the other Turkish letters keep their own capitals.
+    const std::pair<QString, QString> typed[] = {
+        {u"bayi"_s, u"BAYI"_s},
+        {u"kılıç"_s, u"KILIÇ"_s},
+        {u"şğüöç"_s, u"ŞĞÜÖÇ"_s},
+        {u"İzmir"_s, u"İZMIR"_s},
+    };
+    for (const auto &[text, upper] : typed) {
+        w->sifre()->setText(text);
+        EXPECT_EQ(w->sifre()->text(), upper) << text.toStdString();
+    }
+    w->sifre()->clear();
     w->adi()->setText(u"ali"_s);
-    EXPECT_EQ(w->adi()->text(), u"ALİ"_s); // upper case, Turkish capitals
+    EXPECT_EQ(w->adi()->text(), u"ALI"_s);
     QTest::keyClick(w->adi(), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), w->sifre());
     QTest::keyClick(w->sifre(), Qt::Key_Return);

@@ -1,0 +1,220 @@
+// The representative's customer search as he sees it: Enter in the search box of the customer
+// window to the first paint of the rows, over 10,000 customers of his, against a real
+// varsel-appserver on loopback, with the longest stall of the UI thread meanwhile (1 ms
+// heartbeat). Every customer (the empty box) and a part of a Turkish name.
+//   B2B_APPSERVER=build/appserver/varsel-appserver build/bench/client/bench_customersearch
+#include "client/salesrep/seccari.h"
+#include "client/server/callpatterns.h"
+#include "client/server/serversession.h"
+#include "client/session/messagedialog.h"
+#include "client/session/uppercaseedit.h"
+#include "client/widgets/datagrid.h"
+#include "client/widgets/gridview.h"
+#include "protocol/largebuffers.h"
+#include "tests/support/appserver.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kExtraCustomers = 10000;
+
+struct Fixture
+{
+    std::unique_ptr<Support::AppServer> server;
+    Server::Connection bag;
+    Protocol::TSonucBilgisi bilgim;
+    QString error;
+};
+
+// 10,000 more customers for representative 1, named as the seed names them.
+bool addCustomers(const QString &dbPath)
+{
+    const QString name = u"bench-customers"_s;
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        db.setDatabaseName(dbPath);
+        db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=10000"_s);
+        if (db.open()) {
+            QSqlQuery q(db);
+            ok = q.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+                        u" INSERT INTO cariler (carino, carikod, cariadi, adres1, adres2, ilce, il, yetkili, ozelkod,"
+                        u" saticino, indirim, vade, tlborc, tlalacak)"
+                        u" SELECT 100000 + i, '900.' || i, CASE i % 20 WHEN 8 THEN 'KILIÇ' WHEN 3 THEN 'YILDIZ'"
+                        u" ELSE 'ÖZTÜRK' END || ' OTO YEDEK PARÇA ' || i, 'SANAYİ SİTESİ', 'NO ' || i, 'KARTAL',"
+                        u" 'İSTANBUL', 'MUSTAFA ÇELİK', 'A', 1, 5, 60, i * 10.5, i * 3.25 FROM n"_s.arg(
+                            kExtraCustomers)) &&
+                 q.exec(u"INSERT INTO satici_cariler (saticino, carino) SELECT 1, carino FROM cariler"
+                        u" WHERE carino > 100000"_s);
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+Fixture &fixture()
+{
+    static Fixture f = [] {
+        Fixture made;
+        made.server = std::make_unique<Support::AppServer>();
+        if (!made.server->ok()) {
+            made.error = made.server->error();
+            return made;
+        }
+        if (!addCustomers(made.server->dbPath())) {
+            made.error = u"the customers could not be added"_s;
+            return made;
+        }
+        made.server->registerComputer(u"BENCH-TEMSILCI"_s, u"TEMSILCI"_s);
+        auto &session = Server::ServerSession::instance();
+        session.setServerOverride(QString::fromStdString(made.server->host()), made.server->port());
+        session.applyProductionValues();
+        made.bag = Server::Connection(session.connectionParams());
+        auto record = Server::callWithPlainOpen(
+            made.bag, [](Server::TServerMethods1Client &proxy) { return proxy.BuyukGetir(u"BENCH-TEMSILCI"_s); });
+        if (!record || !record->has_value()) {
+            made.error = u"no session record for the representative"_s;
+            return made;
+        }
+        made.bilgim = **record;
+        return made;
+    }();
+    return f;
+}
+
+// Notes the first paint of the grid after the list has arrived.
+class PaintWatch final : public QObject
+{
+public:
+    bool armed = false;
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (armed && event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+void BM_CustomerSearchEnterToPaintedRows(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    if (!f.error.isEmpty()) {
+        state.SkipWithError(f.error.toUtf8().constData());
+        return;
+    }
+    const QString typed = state.range(0) == 0 ? QString() : u"kılıç"_s;
+    Session::ScriptedAnswerer answerer;
+    SalesRep::seccari window(f.bag, f.bilgim, SalesRep::ChoiceMode::FromMainWindow);
+    PaintWatch watch;
+    window.grid()->view()->viewport()->installEventFilter(&watch);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        state.SkipWithError("the window was not shown");
+        return;
+    }
+
+    std::vector<double> times;
+    double worstStall = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        bool finished = false;
+        const auto connection = QObject::connect(&window, &SalesRep::seccari::loaded, &window, [&](bool) {
+            finished = true;
+            watch.armed = true;
+        });
+        watch.armed = false;
+        watch.painted = false;
+        window.NEdit1()->setText(typed);
+        window.NEdit1()->setFocus();
+
+        QElapsedTimer clock;
+        qint64 last = 0, maxGap = 0;
+        QTimer heartbeat;
+        heartbeat.setTimerType(Qt::PreciseTimer);
+        heartbeat.setInterval(1);
+        QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            maxGap = std::max(maxGap, now - last);
+            last = now;
+        });
+        clock.start();
+        heartbeat.start();
+        QTest::keyClick(window.NEdit1(), Qt::Key_Return);
+        while (!(finished && watch.painted))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        heartbeat.stop();
+        QObject::disconnect(connection);
+        state.SetIterationTime(ms / 1000.0);
+        times.push_back(ms);
+        worstStall = std::max(worstStall, double(maxGap) / 1e6);
+        rows = window.grid()->table().rowCount();
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["rows"] = rows;
+    state.counters["p50_ms"] = times.empty() ? 0 : times[times.size() / 2];
+    state.counters["max_ms"] = times.empty() ? 0 : times.back();
+    state.counters["max_stall_ms"] = worstStall;
+    state.counters["dialogs"] = double(answerer.shown().size());
+}
+// 0: the empty box (every customer); 1: "kılıç".
+BENCHMARK(BM_CustomerSearchEnterToPaintedRows)
+    ->ArgName("named")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(11);
+
+// The same search without a window, to read the figure above against.
+void BM_CustomerSearchCallOnly(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    if (!f.error.isEmpty()) {
+        state.SkipWithError(f.error.toUtf8().constData());
+        return;
+    }
+    const QString typed = state.range(0) == 0 ? QString() : u"kılıç"_s;
+    int rows = 0;
+    for (auto _ : state) {
+        auto table = SalesRep::searchCustomers(f.bag, f.bilgim, typed);
+        if (!table) {
+            state.SkipWithError(table.error().message.toUtf8().constData());
+            return;
+        }
+        rows = table->rowCount();
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_CustomerSearchCallOnly)->ArgName("named")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Protocol::keepLargeBuffersInHeap(); // as varsel-b2b does
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fixture().server.reset();
+    return 0;
+}
