@@ -79,22 +79,35 @@ struct CustomerRow
     int orders[kStates + 1] = {};
 };
 
-// The caller's customers with their figures, in code order.
-Protocol::Expected<QList<CustomerRow>> visibleCustomerRows(const QSqlDatabase &db, const Caller &caller)
+// The caller's customers with their figures, in code order. The basket lines and the orders
+// per state are counted once per table and joined, not asked again for every customer: a
+// representative with 10,000 customers would otherwise cost 70,000 look-ups per list.
+Protocol::Expected<QList<CustomerRow>> visibleCustomerRows(const QSqlDatabase &db, const Caller &caller,
+                                                           bool withSearchText)
 {
     QString stateCounts;
-    for (int state = 1; state <= kStates; ++state)
-        stateCounts += u", (SELECT COUNT(*) FROM siparisler s WHERE s.carino = c.carino AND s.durum = %1)"_s.arg(state);
-    auto query =
-        Store::exec(db,
-                    u"SELECT c.carino, c.carikod, c.cariadi, COALESCE(sa.adi, ''), c.tlborc - c.tlalacak,"
-                    u" c.ozelkod, c.kod1, c.kod2, c.kod3, c.kod4, c.kod5, c.tel1, c.tel2, c.ilce, c.il, c.gsm,"
-                    u" (SELECT COUNT(*) FROM sepet b WHERE b.carino = c.carino), c.yetkili, c.indirim, c.vade,"
-                    u" c.vadekontrolgun, c.vadekontrolay, c.vergidairesi, c.vergino, c.adres1, c.adres2,"
-                    u" c.anagrup, c.altgrup, c.fax1, c.fax2, c.email"_s +
-                        stateCounts + u" FROM cariler c LEFT JOIN saticilar sa ON sa.saticino = c.saticino WHERE "_s +
-                        visibleCustomers(caller, u"c.carino"_s) + u" ORDER BY c.carikod"_s,
-                    {visibleBind(caller)});
+    QString stateColumns;
+    for (int state = 1; state <= kStates; ++state) {
+        stateCounts += u", SUM(CASE WHEN durum = %1 THEN 1 ELSE 0 END) AS s%1"_s.arg(state);
+        stateColumns += u", COALESCE(o.s%1, 0)"_s.arg(state);
+    }
+    const QString visible = visibleCustomers(caller, u"carino"_s);
+    auto query = Store::exec(db,
+                             u"SELECT c.carino, c.carikod, c.cariadi, COALESCE(sa.adi, ''), c.tlborc - c.tlalacak,"
+                             u" c.ozelkod, c.kod1, c.kod2, c.kod3, c.kod4, c.kod5, c.tel1, c.tel2, c.ilce, c.il, c.gsm,"
+                             u" COALESCE(b.n, 0), c.yetkili, c.indirim, c.vade,"
+                             u" c.vadekontrolgun, c.vadekontrolay, c.vergidairesi, c.vergino, c.adres1, c.adres2,"
+                             u" c.anagrup, c.altgrup, c.fax1, c.fax2, c.email"_s +
+                                 stateColumns +
+                                 u" FROM cariler c LEFT JOIN saticilar sa ON sa.saticino = c.saticino"
+                                 u" LEFT JOIN (SELECT carino, COUNT(*) AS n FROM sepet WHERE "_s +
+                                 visible +
+                                 u" GROUP BY carino) b ON b.carino = c.carino"
+                                 u" LEFT JOIN (SELECT carino"_s +
+                                 stateCounts + u" FROM siparisler WHERE "_s + visible +
+                                 u" GROUP BY carino) o ON o.carino = c.carino WHERE "_s +
+                                 visibleCustomers(caller, u"c.carino"_s) + u" ORDER BY c.carikod"_s,
+                             {visibleBind(caller), visibleBind(caller), visibleBind(caller)});
     if (!query)
         return query.error();
     QList<CustomerRow> rows;
@@ -113,10 +126,11 @@ Protocol::Expected<QList<CustomerRow>> visibleCustomerRows(const QSqlDatabase &d
             row.orders[state] = query->value(30 + state).toInt();
         // ALINDI, ONAYLANDI, GORULDU, HAZIRLANDI, PARCALIHAZIRLANDI, SEVKEDILDI
         row.cells << row.orders[1] << row.orders[2] << row.orders[3] << row.orders[5] << row.orders[4] << row.orders[6];
-        row.searchText = Store::foldForSearch(QStringList{query->value(1).toString(), query->value(2).toString(),
-                                                          query->value(17).toString(), query->value(14).toString(),
-                                                          query->value(13).toString(), query->value(5).toString()}
-                                                  .join(u' '));
+        if (withSearchText)
+            row.searchText = Store::foldForSearch(QStringList{query->value(1).toString(), query->value(2).toString(),
+                                                              query->value(17).toString(), query->value(14).toString(),
+                                                              query->value(13).toString(), query->value(5).toString()}
+                                                      .join(u' '));
         rows.append(row);
     }
     return rows;
@@ -131,10 +145,10 @@ Outputs cariAra(CallContext &context, const Inputs &inputs)
     auto caller = authenticateFor(db, inputAt<Protocol::TSonucBilgisi>(inputs, 0));
     if (!caller)
         return caller.error();
-    auto rows = visibleCustomerRows(db, *caller);
+    const QStringList words = Store::foldForSearch(textAt(inputs, 1)).split(u' ', Qt::SkipEmptyParts);
+    auto rows = visibleCustomerRows(db, *caller, !words.isEmpty());
     if (!rows)
         return rows.error();
-    const QStringList words = Store::foldForSearch(textAt(inputs, 1)).split(u' ', Qt::SkipEmptyParts);
     Protocol::ClientTable table = customerTable();
     for (const CustomerRow &row : std::as_const(*rows)) {
         const bool matches = std::all_of(words.cbegin(), words.cend(),
@@ -157,7 +171,7 @@ Outputs cariSepetVer(CallContext &context, const Inputs &inputs)
     Protocol::ClientTable table = customerTable();
     if (n < 1 || n > kStates + 1)
         return answer(std::move(table));
-    auto rows = visibleCustomerRows(db, *caller);
+    auto rows = visibleCustomerRows(db, *caller, false);
     if (!rows)
         return rows.error();
     for (const CustomerRow &row : std::as_const(*rows)) {

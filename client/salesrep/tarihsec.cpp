@@ -50,7 +50,8 @@ tarihsec::tarihsec(bool twoDates, QWidget *owner)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(m_sec, 0, Qt::AlignRight);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Wide enough for the title bar to read "Tarih Seç" whole.
+    setFixedSize(std::max(320, sizeHint().width()), sizeHint().height());
 
     m_tarih1->setFocus();
 }
