@@ -12,6 +12,7 @@
 #include "client/widgets/gridview.h"
 #include "protocol/largebuffers.h"
 #include "tests/support/appserver.h"
+#include "uitiming.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -95,22 +96,6 @@ Fixture &fixture()
     return f;
 }
 
-// Notes the first paint of the grid after the list has arrived.
-class PaintWatch final : public QObject
-{
-public:
-    bool armed = false;
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (armed && event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
 void BM_CustomerSearchEnterToPaintedRows(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -143,27 +128,16 @@ void BM_CustomerSearchEnterToPaintedRows(benchmark::State &state)
         window.NEdit1()->setText(typed);
         window.NEdit1()->setFocus();
 
-        QElapsedTimer clock;
-        qint64 last = 0, maxGap = 0;
-        QTimer heartbeat;
-        heartbeat.setTimerType(Qt::PreciseTimer);
-        heartbeat.setInterval(1);
-        QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            maxGap = std::max(maxGap, now - last);
-            last = now;
-        });
-        clock.start();
-        heartbeat.start();
+        StallMeter meter;
         QTest::keyClick(window.NEdit1(), Qt::Key_Return);
         while (!(finished && watch.painted))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        const double ms = double(clock.nsecsElapsed()) / 1e6;
-        heartbeat.stop();
+        const double ms = meter.elapsedMs();
+        meter.stop();
         QObject::disconnect(connection);
         state.SetIterationTime(ms / 1000.0);
         times.push_back(ms);
-        worstStall = std::max(worstStall, double(maxGap) / 1e6);
+        worstStall = std::max(worstStall, meter.longestStallMs());
         rows = window.grid()->table().rowCount();
     }
     std::sort(times.begin(), times.end());

@@ -6,6 +6,7 @@
 // picture, the basket with its ticks and totals, "Gönder" and the confirmation's choices.
 
 #include "tests/client/app/mainwindow_fixture.h"
+#include "tests/support/uiwait.h"
 
 #include "client/app/catalogue_wiring.h"
 #include "client/app/searchbar.h"
@@ -38,31 +39,8 @@ namespace E2E {
 using namespace Qt::StringLiterals;
 using App::TabId;
 using AppTest::waitFor;
-
-// Answers the next modal window of type W once it is up, from the loop its exec() runs.
-template<typename W> class OnModal final
-{
-public:
-    explicit OnModal(std::function<void(W *)> act)
-        : m_act(std::move(act))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
-            auto *w = qobject_cast<W *>(QApplication::activeModalWidget());
-            if (!w || m_done)
-                return;
-            m_done = true;
-            m_timer.stop();
-            m_act(w);
-        });
-        m_timer.start(10);
-    }
-    bool ran() const { return m_done; }
-
-private:
-    std::function<void(W *)> m_act;
-    QTimer m_timer;
-    bool m_done = false;
-};
+using Support::OnModal;
+using Support::typeText;
 
 // Double-clicks a cell of a grid the way the mouse does.
 inline void doubleClickCell(Widgets::DataGrid *grid, int tableRow, const QString &column)

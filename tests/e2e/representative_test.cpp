@@ -12,15 +12,6 @@
 namespace E2E {
 namespace {
 
-// Types text as key presses carrying it; QTest::keyClicks takes Latin-1 letters only.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
 struct Customer
 {
     qint32 carino = 0;

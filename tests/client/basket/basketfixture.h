@@ -14,6 +14,7 @@
 #include "client/widgets/datagrid.h"
 #include "client/widgets/gridview.h"
 #include "tests/support/appserver.h"
+#include "tests/support/uiwait.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -34,42 +35,8 @@ namespace BasketTest {
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-inline bool waitFor(const std::function<bool()> &condition, int ms = 30000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
-
-// Runs `act` on the next modal window of type W once it is up (the dialogs of the basket are
-// modal: the test answers them from the event loop that exec() runs).
-template<typename W> class OnModal final
-{
-public:
-    explicit OnModal(std::function<void(W *)> act)
-        : m_act(std::move(act))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
-            auto *w = qobject_cast<W *>(QApplication::activeModalWidget());
-            if (!w || m_done)
-                return;
-            m_done = true;
-            m_timer.stop();
-            m_act(w);
-        });
-        m_timer.start(10);
-    }
-    bool ran() const { return m_done; }
-
-private:
-    std::function<void(W *)> m_act;
-    QTimer m_timer;
-    bool m_done = false;
-};
+using Support::OnModal;
+using Support::waitFor;
 
 // Counts the basket's calls by operation, on the real connection.
 class CallCounter final

@@ -15,6 +15,7 @@
 #include "client/widgets/datagrid.h"
 #include "client/widgets/gridview.h"
 #include "tests/support/appserver.h"
+#include "tests/support/uiwait.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -42,51 +43,9 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using SalesRep::ChoiceMode;
 using SalesRep::CustomerState;
-
-// Types text as key presses carrying it; QTest::keyClicks takes Latin-1 letters only.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-bool waitFor(const std::function<bool()> &condition, int ms = 30000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
-
-// Answers the next modal window of type W once it is up.
-template<typename W> class OnModal final
-{
-public:
-    explicit OnModal(std::function<void(W *)> act)
-        : m_act(std::move(act))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
-            auto *w = qobject_cast<W *>(QApplication::activeModalWidget());
-            if (!w || m_done)
-                return;
-            m_done = true;
-            m_timer.stop();
-            m_act(w);
-        });
-        m_timer.start(10);
-    }
-    bool ran() const { return m_done; }
-
-private:
-    std::function<void(W *)> m_act;
-    QTimer m_timer;
-    bool m_done = false;
-};
+using Support::OnModal;
+using Support::typeText;
+using Support::waitFor;
 
 QList<qint32> customerNumbers(const Protocol::ClientTable &t)
 {
