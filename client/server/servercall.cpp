@@ -59,7 +59,7 @@ Values TServerMethods1Client::call(std::string_view operation, std::vector<Value
             return Protocol::makeError(answer.kind == Protocol::ErrorAnswer::Kind::SessionExpired
                                            ? u"Sunucu oturumu sona erdi"_s
                                            : u"Sunucu beklenmeyen bir cevap verdi (HTTP %1)"_s.arg(reply->status));
-        return Protocol::makeError(answer.message);
+        return Protocol::Error{answer.message, reply->status};
     }
 }
 

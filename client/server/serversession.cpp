@@ -139,6 +139,25 @@ ConnectionParams ServerSession::connectionParams() const
     return params;
 }
 
+void ServerSession::setCredentials(const QString &userName, const QString &password)
+{
+    const QByteArray value = "Basic " + (userName.toUtf8() + ':' + password.toUtf8()).toBase64();
+    QMutexLocker lock(&m_mutex);
+    m_authorization = value;
+}
+
+void ServerSession::clearCredentials()
+{
+    QMutexLocker lock(&m_mutex);
+    m_authorization.clear();
+}
+
+QByteArray ServerSession::authorization() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_authorization;
+}
+
 QByteArray ServerSession::dsSessionId() const
 {
     QMutexLocker lock(&m_mutex);
