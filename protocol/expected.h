@@ -11,9 +11,6 @@ namespace Protocol {
 struct Error
 {
     QString message;
-    // For a call the server answered with an error: its HTTP status (401 and 403 refuse the
-    // caller, 429 asks him to wait); 0 for everything else.
-    int httpStatus = 0;
 };
 
 // A small stand-in for std::expected (C++23), enough for results that are a value or an Error.

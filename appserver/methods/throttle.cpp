@@ -51,6 +51,8 @@ LoginThrottle::Decision LoginThrottle::claim(const QString &key, Clock::time_poi
         e = Entry{};
 
     if (e.failures + e.pending < m_policy.freeFailures) {
+        if (e.pending == 0)
+            e.heldFrom = e.nextAllowed;
         ++e.pending;
         return {};
     }
@@ -58,7 +60,10 @@ LoginThrottle::Decision LoginThrottle::claim(const QString &key, Clock::time_poi
         return {Verdict::Wait, ceilSeconds(std::max(e.nextAllowed - now, Clock::duration(std::chrono::seconds(1))))};
     if (now < e.nextAllowed)
         return {Verdict::Wait, ceilSeconds(e.nextAllowed - now)};
+    // The slot is taken now: the next attempt waits as if this one had failed already.
     ++e.pending;
+    e.heldFrom = e.nextAllowed;
+    e.nextAllowed = now + delayAfter(e.failures);
     return {};
 }
 
@@ -101,6 +106,8 @@ void LoginThrottle::released(const QString &key)
     if (it == m_entries.end())
         return;
     it->pending = std::max(0, it->pending - 1);
+    if (it->pending == 0)
+        it->nextAllowed = it->heldFrom; // no guess was made: the slot goes back
     if (it->failures == 0 && it->pending == 0 && it->lockedUntil == Clock::time_point{})
         m_entries.erase(it);
 }

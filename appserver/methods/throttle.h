@@ -58,6 +58,7 @@ private:
         int pending = 0;
         Clock::time_point lastFailure;
         Clock::time_point nextAllowed;
+        Clock::time_point heldFrom; // nextAllowed before the pending attempt took its slot
         Clock::time_point lockedUntil;
     };
 

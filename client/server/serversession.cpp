@@ -141,7 +141,8 @@ ConnectionParams ServerSession::connectionParams() const
 
 void ServerSession::setCredentials(const QString &userName, const QString &password)
 {
-    const QByteArray value = "Basic " + (userName.toUtf8() + ':' + password.toUtf8()).toBase64();
+    const QByteArray pair = userName.toUtf8() + ':' + password.toUtf8();
+    const QByteArray value = "Basic " + pair.toBase64();
     QMutexLocker lock(&m_mutex);
     m_authorization = value;
 }

@@ -64,7 +64,7 @@ LoginFetched loginFetch(Server::Connection copy, const QString &idsi, const std:
         if (found && found->has_value()) {
             record.emplace();
             record->Kopyala(**found);
-        } else if (!found && refusedLogin(found.error())) {
+        } else if (!found && refusedLogin(proxy.lastHttpStatus())) {
             fetched.refusal = found.error().message;
         }
     }

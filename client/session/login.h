@@ -25,11 +25,12 @@ QString emptyAddressText();     // "Bağlantı Kurulamıyor Lütfen Tekrar Deney
 QString notConnectedText();     // "Bağlantı Kurulamadı !"
 QString wrongCredentialsText(); // "Kullanıcı Adı ve Şifre Hatalı Lütfen Tekrar Deneyiniz !"
 
-// Whether the server refused the login itself (too many failed attempts: wait, or locked),
-// which the user must learn in the server's words rather than as a failed connection.
-inline bool refusedLogin(const Protocol::Error &error)
+// Whether an error answer of that HTTP status refused the login itself (too many failed
+// attempts: wait, or locked), which the user must learn in the server's words rather than as
+// a failed connection.
+inline bool refusedLogin(int httpStatus)
 {
-    return error.httpStatus == 401 || error.httpStatus == 403 || error.httpStatus == 429;
+    return httpStatus == 401 || httpStatus == 403 || httpStatus == 429;
 }
 
 // What the login does with a fetched user record, in the order it is decided.
