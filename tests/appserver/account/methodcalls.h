@@ -54,6 +54,11 @@ public:
     // The return value of a call that must succeed (a test failure otherwise; monostate then).
     Protocol::Value value(std::string_view operation, const Values &inputs = {}) const;
     Protocol::ClientTable table(std::string_view operation, const Values &inputs = {}) const;
+    // True when the server refused the call because it names what the caller may not use (403).
+    bool refused(std::string_view operation, const Values &inputs = {}) const
+    {
+        return !call(operation, inputs) && lastStatus() == 403;
+    }
 
     // The session record of a demo user, as the login gets it: his computer is registered and
     // BuyukGetir asked for it with his name and password.
