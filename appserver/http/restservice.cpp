@@ -1,5 +1,6 @@
 #include "restservice.h"
 
+#include "appserver/methods/access.h"
 #include "appserver/methods/registry.h"
 #include "appserver/store/database.h"
 #include "appserver/store/dataversions.h"
@@ -65,20 +66,38 @@ void answerKept(Response &response, AnswerCache::Body kept)
     response.body().share(std::move(kept));
 }
 
+// The gate keeps a passed check as long as the session it was made in lives.
+Methods::Gate::Options gateOptions(const SessionKeys &sessions)
+{
+    Methods::Gate::Options options;
+    options.sessionLifetime = std::chrono::ceil<std::chrono::seconds>(sessions.lifetime());
+    return options;
+}
+
 } // namespace
 
 RestService::RestService(Store::Database &db, const Methods::Registry &registry, const SessionKeys &sessions)
     : m_db(db)
     , m_registry(registry)
     , m_sessions(sessions)
+    , m_gate(gateOptions(sessions))
 {}
+
+void RestService::refuse(const Methods::Refusal &refusal, Response &response)
+{
+    answer(response, Status(refusal.status), Protocol::encodeError(refusal.message));
+    if (refusal.status == 401)
+        response.set(http::field::www_authenticate, R"(Basic realm="Varsel B2B")");
+    if (refusal.retryAfter.count() > 0)
+        response.set(http::field::retry_after, std::to_string(refusal.retryAfter.count()));
+}
 
 void RestService::reject(Status status, const QString &message, Response &response)
 {
     answer(response, status, Protocol::encodeError(message));
 }
 
-void RestService::handle(const Request &request, const boost::asio::ip::address &, Response &response)
+void RestService::handle(const Request &request, const boost::asio::ip::address &peer, Response &response)
 {
     std::string_view path(request.target().data(), request.target().size());
     path = path.substr(0, path.find('?'));
@@ -98,14 +117,19 @@ void RestService::handle(const Request &request, const boost::asio::ip::address 
         return reject(Status::not_found, u"Parametreler adreste değil istek gövdesinde gönderilir"_s, response);
 
     const auto pragma = request[http::field::pragma];
+    // The session the client goes on with: a passed credential check is kept with it.
+    std::string session(sessionIdFromPragma(std::string_view(pragma.data(), pragma.size())));
     switch (m_sessions.check(std::string_view(pragma.data(), pragma.size()))) {
     case SessionKeys::State::Invalid:
         return answer(response, Status::forbidden,
                       Protocol::encodeSessionExpired(u"Oturum bulunamadı ya da süresi doldu"_s));
     case SessionKeys::State::Absent:
-    case SessionKeys::State::Renew:
-        response.set(http::field::pragma, m_sessions.issue());
+    case SessionKeys::State::Renew: {
+        const std::string issued = m_sessions.issue();
+        session = sessionIdFromPragma(issued);
+        response.set(http::field::pragma, issued);
         break;
+    }
     case SessionKeys::State::Valid:
         break;
     }
@@ -128,14 +152,52 @@ void RestService::handle(const Request &request, const boost::asio::ip::address 
         response.set(http::field::allow, "POST");
         return reject(Status::method_not_allowed, u"Sunucu yöntemleri POST ile çağrılır"_s, response);
     }
-    callMethod(request, name, response);
+    callMethod(request, name, QString::fromStdString(peer.to_string()), session, response);
 }
 
-void RestService::callMethod(const Request &request, std::string_view name, Response &response)
+void RestService::callMethod(const Request &request, std::string_view name, const QString &peer,
+                             std::string_view session, Response &response)
 {
     const Protocol::Operation *op = Protocol::findOperation(name);
     if (!op)
         return reject(Status::internal_server_error, notFound("TServerMethods1", name), response);
+
+    // Who calls. The login's BuyukGetir and the customer card are answered to anyone, with the
+    // password only for its owner; every other call with credentials needs them right.
+    const bool anyone = op->name == "BuyukGetir" || op->name == "MobilCariBilgisiGetir";
+    std::optional<Methods::Caller> caller;
+    if (const auto authorization = request[http::field::authorization]; !authorization.empty()) {
+        const auto credentials =
+            Methods::basicCredentials(std::string_view(authorization.data(), authorization.size()));
+        if (credentials) {
+            auto verified = m_gate.verify(m_db.connection(), *credentials, peer, session);
+            if (const auto *refusal = std::get_if<Methods::Refusal>(&verified)) {
+                if (!anyone || refusal->status != 401)
+                    return refuse(*refusal, response);
+            } else {
+                caller = std::get<Methods::Caller>(verified);
+            }
+        } else if (!anyone) {
+            return refuse({401, u"Kimlik bilgisi okunamadı: yalnızca Basic kabul edilir"_s, {}}, response);
+        }
+    }
+    if (caller && !caller->active && !anyone)
+        return refuse({401, u"Kullanıcı hesabı etkin değil"_s, {}}, response);
+
+    // A customer or a document named by number: only for whom it belongs to. This comes before
+    // any kept answer, which was made for whoever asked first.
+    std::optional<std::vector<Protocol::Value>> inputs;
+    if (Methods::namesByNumber(op->name)) {
+        if (!caller)
+            return refuse(Methods::credentialsMissing(), response);
+        auto decoded = Protocol::decodeRequest(*op, request.body());
+        if (!decoded)
+            return reject(Status::internal_server_error, decoded.error().message, response);
+        if (auto refusal = Methods::mayName(m_db.connection(), *caller, op->name, *decoded))
+            return refuse(*refusal, response);
+        inputs = std::move(*decoded);
+    }
+
     // A list that is kept: the versions are read before the answer is made, so a kept answer is
     // never older than the versions it is kept with. A request whose very bytes were answered
     // before was decoded and checked then, so a kept answer is given without decoding again.
@@ -151,15 +213,25 @@ void RestService::callMethod(const Request &request, std::string_view name, Resp
             return answerKept(response, std::move(kept));
     }
 
-    auto inputs = Protocol::decodeRequest(*op, request.body());
-    if (!inputs)
-        return reject(Status::internal_server_error, inputs.error().message, response);
+    if (!inputs) {
+        auto decoded = Protocol::decodeRequest(*op, request.body());
+        if (!decoded)
+            return reject(Status::internal_server_error, decoded.error().message, response);
+        inputs = std::move(*decoded);
+    }
     if (!method || !method->handler) {
         return reject(Status::internal_server_error,
                       u"not implemented: "_s + QString::fromUtf8(name.data(), qsizetype(name.size())), response);
     }
+    // A session record is a password too: checked under the same throttle as the credentials.
+    for (const Protocol::Value &input : *inputs) {
+        if (const auto *record = std::get_if<Protocol::TSonucBilgisi>(&input)) {
+            if (auto refusal = m_gate.verifyRecord(m_db.connection(), *record, peer, session))
+                return refuse(*refusal, response);
+        }
+    }
 
-    Methods::CallContext context{m_db};
+    Methods::CallContext context{m_db, caller ? &*caller : nullptr};
     auto outputs = method->handler(context, *inputs);
     if (!outputs)
         return reject(Status::internal_server_error, outputs.error().message, response);

@@ -4,6 +4,8 @@
 #include "listener.h"
 #include "sessions.h"
 
+#include "appserver/methods/gate.h"
+
 namespace Methods {
 class Registry;
 }
@@ -27,11 +29,14 @@ public:
     static constexpr std::string_view kPlatformName = "Varsel Application Server";
 
 private:
-    void callMethod(const Request &request, std::string_view name, Response &response);
+    void callMethod(const Request &request, std::string_view name, const QString &peer, std::string_view session,
+                    Response &response);
+    void refuse(const Methods::Refusal &refusal, Response &response);
 
     Store::Database &m_db;
     const Methods::Registry &m_registry;
     const SessionKeys &m_sessions;
+    Methods::Gate m_gate;
     AnswerCache m_answers{kKeptAnswerBytes};
 
 public:

@@ -29,6 +29,8 @@ public:
     // The value of the answer's Pragma header: "dssession=ID,dssessionexpires=MS".
     std::string issue() const;
 
+    std::chrono::milliseconds lifetime() const { return m_lifetime; }
+
     // Exposed for tests of the format: the id for a given expiry (ms since the epoch).
     std::string makeId(qint64 expiresAtMs, quint64 nonce) const;
 

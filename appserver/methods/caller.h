@@ -18,6 +18,7 @@ struct Caller
     int userType = 0;    // MusteriTipi
     int ownCustomer = 0; // a dealer's own account
     int repNo = 0;       // a representative's own number
+    bool active = true;  // only the login learns of an inactive user; every other call refuses him
     bool representative() const { return userType == 1 || userType == 2; }
 };
 

@@ -153,7 +153,9 @@ Outputs mobilCariBilgisiGetir(CallContext &context, const Inputs &inputs)
     Protocol::TMobilCariBilgisi card;
     card.FBILGISAYARID = computer;
     card.FKULLANICIADI = v(1);
-    card.FSIFRE = v(2);
+    // The password only for its owner, as BuyukGetir gives it.
+    if (context.caller && context.caller->sirano == query->value(0).toInt())
+        card.FSIFRE = v(2);
     card.FMAIL = v(3);
     card.FCARINO = query->value(4).toInt();
     card.FCARIKOD = v(5);

@@ -16,10 +16,15 @@ class Database;
 
 namespace Methods {
 
+struct Caller;
+
 // What a method sees of its request.
 struct CallContext
 {
     Store::Database &db;
+    // The user whose name and password the request carried and the server checked (an
+    // inactive one only for the login's BuyukGetir); null when it carried none that matched.
+    const Caller *caller = nullptr;
 };
 
 // inputs: the sent parameters, already decoded by the operation's kinds.

@@ -1,6 +1,7 @@
 // Session methods: the user record a computer logs in with.
 
 #include "areas.h"
+#include "caller.h"
 #include "registry.h"
 
 #include "appserver/store/database.h"
@@ -14,7 +15,9 @@ namespace {
 
 // BuyukGetir(idsi): the session record of the user registered for this computer.
 // An unregistered computer gets a record with FVarmi false, so that the login sends it to the
-// web request form; only a request without any identifier gets null.
+// web request form; only a request without any identifier gets null. The password is given
+// only to a request whose credentials are that user's: the login compares it with what was
+// typed, and a blank one never matches.
 Protocol::Expected<std::vector<Protocol::Value>> buyukGetir(CallContext &context,
                                                             const std::vector<Protocol::Value> &inputs)
 {
@@ -40,7 +43,8 @@ Protocol::Expected<std::vector<Protocol::Value>> buyukGetir(CallContext &context
     record.FVarmi = true;
     record.FSirano = u.sirano;
     record.FADI = u.name;
-    record.FSIFRE = u.password;
+    if (context.caller && context.caller->sirano == u.sirano)
+        record.FSIFRE = u.password;
     record.FAKTIF = u.active;
     record.FKullanicimail = u.email;
     record.FMusteriTipi = u.userType;

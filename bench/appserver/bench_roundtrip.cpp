@@ -142,6 +142,7 @@ int main(int argc, char **argv)
     }
     {
         Server::ServerSession session;
+        session.setCredentials(u"BAYI"_s, u"1234"_s); // the seeded demo dealer
         Server::Connection connection(params(), &session);
         if (!connection.open())
             return 1;

@@ -41,8 +41,8 @@ port=$(sed -n 's/^listening on [^ ]*:\([0-9]*\) web.*/\1/p' "$work/server.out")
 [ -n "$port" ] || { cat "$work/server.err" >&2; exit 1; }
 base="http://127.0.0.1:$port/datasnap/rest/TServerMethods1"
 # The session record, and the session id the server gives with it: a client sends the id back
-# with every call (Pragma: dssession=...), so wrk does too.
-record=$(curl -s -D "$work/headers.txt" -X POST "$base/%22BuyukGetir%22/" -d '{"_parameters":["WRK-PC"]}' \
+# with every call (Pragma: dssession=...) beside the user's name and password, so wrk does too.
+record=$(curl -s -u BAYI:1234 -D "$work/headers.txt" -X POST "$base/%22BuyukGetir%22/" -d '{"_parameters":["WRK-PC"]}' \
     | python3 -c 'import json,sys; print(json.dumps(json.load(sys.stdin)["result"][0], ensure_ascii=False))')
 pragma=$(sed -n 's/^[Pp]ragma: *\(.*\)\r$/\1/p' "$work/headers.txt")
 [ -n "$pragma" ] || { echo "the server gave no session id" >&2; exit 1; }
@@ -88,6 +88,7 @@ for term in "$code" "DOBLO II 1.3"; do
 wrk.method = "POST"
 wrk.headers["Content-Type"] = "text/plain;charset=UTF-8"
 wrk.headers["Pragma"] = "$pragma"
+wrk.headers["Authorization"] = "Basic $(printf 'BAYI:1234' | base64)"
 local f = io.open("$work/body.json", "rb")
 wrk.body = f:read("*a")
 f:close()

@@ -67,6 +67,7 @@ Fixture &fixture()
         auto &session = Server::ServerSession::instance();
         session.setServerOverride(QString::fromStdString(made.server->host()), made.server->port());
         session.applyProductionValues();
+        session.setCredentials(dealer.name, dealer.password);
         made.bagc = Server::Connection(session.connectionParams());
         auto record = Server::callWithPlainOpen(
             made.bagc, [](Server::TServerMethods1Client &proxy) { return proxy.BuyukGetir(u"BENCH-PC"_s); });

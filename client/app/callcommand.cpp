@@ -182,25 +182,48 @@ int runCall(const QStringList &args)
         return fail(u"call: bilinmeyen işlem: %1"_s.arg(name));
 
     QStringList positional;
-    QString asId;
-    bool haveAs = false;
+    QString asId, user, password;
+    bool haveAs = false, haveUser = false, havePassword = false;
     bool optionsEnded = false;
+    // --as ID, --user NAME and --password PASSWORD, each also as --name=VALUE.
+    const struct
+    {
+        QString name;
+        QString *value;
+        bool *given;
+        QString missing;
+    } options[] = {
+        {u"--as"_s, &asId, &haveAs, u"bir bilgisayar kimliği"_s},
+        {u"--user"_s, &user, &haveUser, u"bir kullanıcı adı"_s},
+        {u"--password"_s, &password, &havePassword, u"bir şifre"_s},
+    };
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &a = args[i];
         if (!optionsEnded && a == u"--") {
             optionsEnded = true;
-        } else if (!optionsEnded && a == u"--as") {
-            if (i + 1 >= args.size())
-                return fail(u"call: --as bir bilgisayar kimliği bekliyor"_s);
-            asId = args[++i];
-            haveAs = true;
-        } else if (!optionsEnded && a.startsWith(u"--as=")) {
-            asId = a.mid(5);
-            haveAs = true;
-        } else {
-            positional << a;
+            continue;
         }
+        bool taken = false;
+        for (const auto &option : options) {
+            if (optionsEnded || taken)
+                break;
+            if (a == option.name) {
+                if (i + 1 >= args.size())
+                    return fail(u"call: %1 %2 bekliyor"_s.arg(option.name, option.missing));
+                *option.value = args[++i];
+            } else if (a.startsWith(option.name + u'=')) {
+                *option.value = a.mid(option.name.size() + 1);
+            } else {
+                continue;
+            }
+            *option.given = true;
+            taken = true;
+        }
+        if (!taken)
+            positional << a;
     }
+    if (haveUser != havePassword)
+        return fail(u"call: --user ve --password birlikte verilir"_s);
 
     std::vector<const Protocol::Parameter *> sent;
     for (const Protocol::Parameter &p : op->params) {
@@ -224,6 +247,8 @@ int runCall(const QStringList &args)
 
     Server::ServerSession &session = Server::ServerSession::instance();
     session.applyProductionValues();
+    if (haveUser)
+        session.setCredentials(user, password);
     Server::Connection connection(session.connectionParams(), &session);
 
     auto outputs = Server::callWithPlainOpen(
@@ -293,9 +318,12 @@ QString usageText()
            "  varsel-b2b --version       programın sürümü\n"
            "  varsel-b2b --computer-id   bu bilgisayarın kimliği\n"
            "  varsel-b2b call İŞLEM [DEĞER...] [--server SUNUCU[:PORT]] [--as KİMLİK]\n"
+           "                 [--user AD --password ŞİFRE]\n"
            "      bir sunucu işlemini çağırır ve cevabını yazar. Değerler işlemin metin, tamsayı ve\n"
            "      ondalık parametrelerine sırayla gider; oturum kaydı parametresi --as ile verilen\n"
            "      bilgisayar kimliğinin kaydıdır (BuyukGetir), --as yoksa boş bir kayıttır.\n"
+           "      --user ve --password her çağrıyla giden kullanıcı adı ve şifredir; cari, belge,\n"
+           "      sipariş ya da sepet satırı numarası alan işlemler ve kaydın şifresi bunları ister.\n"
            "      Tablo: sekmeyle ayrılmış satırlar (kolon adları, kolon türleri, her satır; boş \\N).\n"
            "      Kayıt: ALAN=değer satırları. Akış: size=N bytes=M sha256=HEX. Hata: çıkış kodu 1.\n"_s;
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 // The commands that run without a window: --help, --version, --computer-id and
-// `call NAME [ARG...] [--server HOST[:PORT]] [--as ID]`, the diagnostic that calls one server
+// `call NAME [ARG...] [--server HOST[:PORT]] [--as ID] [--user NAME --password PASSWORD]`, the diagnostic that calls one server
 // operation through the same connection, proxy and decoder as the windows and prints the answer.
 namespace App {
 

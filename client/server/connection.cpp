@@ -281,6 +281,8 @@ Protocol::Expected<HttpReply> Connection::post(std::string_view target, std::str
     const QByteArray sessionId = d->session->dsSessionId();
     if (!sessionId.isEmpty())
         request.set(http::field::pragma, "dssession=" + sessionId.toStdString());
+    if (const QByteArray authorization = d->session->authorization(); !authorization.isEmpty())
+        request.set(http::field::authorization, authorization.toStdString());
     request.keep_alive(true);
     request.body().assign(body.data(), body.size());
     request.prepare_payload();

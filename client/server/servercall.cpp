@@ -44,6 +44,7 @@ Values TServerMethods1Client::call(std::string_view operation, std::vector<Value
     }
     const std::string path = Protocol::methodPath(m_connection->params().datasnapContext.toStdString(), *op);
 
+    m_lastStatus = 0;
     for (int attempt = 0;; ++attempt) {
         auto reply = m_connection->post(path, *body);
         if (!reply)
@@ -59,6 +60,7 @@ Values TServerMethods1Client::call(std::string_view operation, std::vector<Value
             return Protocol::makeError(answer.kind == Protocol::ErrorAnswer::Kind::SessionExpired
                                            ? u"Sunucu oturumu sona erdi"_s
                                            : u"Sunucu beklenmeyen bir cevap verdi (HTTP %1)"_s.arg(reply->status));
+        m_lastStatus = reply->status;
         return Protocol::makeError(answer.message);
     }
 }

@@ -35,6 +35,10 @@ public:
     // The answer holds the out parameters, then the return value (none for a procedure).
     Expected<std::vector<Protocol::Value>> call(std::string_view operation, std::vector<Protocol::Value> inputs);
 
+    // The HTTP status of the last call's error answer (401 and 403 refuse the caller, 429 asks
+    // him to wait); 0 when it succeeded or failed otherwise.
+    int lastHttpStatus() const { return m_lastStatus; }
+
     // --- session
     Expected<std::optional<TSonucBilgisi>> BuyukGetir(const QString &idsi);
 
@@ -116,6 +120,7 @@ public:
 
 private:
     Connection *m_connection;
+    int m_lastStatus = 0;
 };
 
 } // namespace Server

@@ -139,6 +139,26 @@ ConnectionParams ServerSession::connectionParams() const
     return params;
 }
 
+void ServerSession::setCredentials(const QString &userName, const QString &password)
+{
+    const QByteArray pair = userName.toUtf8() + ':' + password.toUtf8();
+    const QByteArray value = "Basic " + pair.toBase64();
+    QMutexLocker lock(&m_mutex);
+    m_authorization = value;
+}
+
+void ServerSession::clearCredentials()
+{
+    QMutexLocker lock(&m_mutex);
+    m_authorization.clear();
+}
+
+QByteArray ServerSession::authorization() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_authorization;
+}
+
 QByteArray ServerSession::dsSessionId() const
 {
     QMutexLocker lock(&m_mutex);

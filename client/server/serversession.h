@@ -71,6 +71,14 @@ public:
     // The parameters of the main connection: the fixed ones plus host and port.
     ConnectionParams connectionParams() const;
 
+    // The user name and password every call carries once the login has them, as the user
+    // name and password of a DataSnap REST connection travel: "Authorization: Basic ...".
+    // Empty until set; clearCredentials() takes them away again.
+    void setCredentials(const QString &userName, const QString &password);
+    void clearCredentials();
+    // The header value, or empty when no credentials are set.
+    QByteArray authorization() const;
+
     // One DataSnap session id for the program; empty until a server gives one.
     QByteArray dsSessionId() const;
     void setDsSessionId(const QByteArray &id);
@@ -87,6 +95,7 @@ private:
     QString m_webRoot;
     QString m_imagePrefix;
     QByteArray m_sessionId;
+    QByteArray m_authorization;
 };
 
 } // namespace Server

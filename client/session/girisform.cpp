@@ -277,8 +277,10 @@ void girisform::addressFound(const QString &address)
     Server::ServerSession &session = Server::ServerSession::instance();
     m_bagim.setHostName(session.serverHost());
     m_bagim.setPort(QString::number(session.serverPort()));
+    // The typed name and password travel with the login's call and every call after it.
+    session.setCredentials(m_adi->text(), m_sifre->text());
 
-    auto result = std::make_shared<std::optional<Protocol::TSonucBilgisi>>();
+    auto result = std::make_shared<LoginFetched>();
     Server::TAwait::create([result, copy = m_bagim.copy(), idsi = m_idsi, url = publicAddressUrl(),
                             cancel = m_cancel, timings = m_timings] {
         *result = loginFetch(copy, idsi, [&] { return lookupPublicAddress(url, cancel, timings); });
@@ -293,12 +295,14 @@ void girisform::refuse(const QString &text, int kind)
     m_adi->setFocus(Qt::OtherFocusReason);
 }
 
-void girisform::decide(std::optional<Protocol::TSonucBilgisi> fetched)
+void girisform::decide(LoginFetched fetched)
 {
     m_busy->stop();
-    if (fetched)
-        m_Bilgim.Kopyala(*fetched);
-    const LoginOutcome outcome = decideLogin(fetched.has_value(), m_Bilgim, m_adi->text(), m_sifre->text());
+    if (fetched.record)
+        m_Bilgim.Kopyala(*fetched.record);
+    const LoginOutcome outcome = !fetched.refusal.isEmpty()
+                                     ? LoginOutcome::Refused
+                                     : decideLogin(fetched.record.has_value(), m_Bilgim, m_adi->text(), m_sifre->text());
     m_lastOutcome = outcome;
     m_decided = true;
     const auto taken = qScopeGuard([this] { emit decisionTaken(); });
@@ -306,6 +310,9 @@ void girisform::decide(std::optional<Protocol::TSonucBilgisi> fetched)
     switch (outcome) {
     case LoginOutcome::NotConnected:
         refuse(notConnectedText(), int(DialogKind::Error));
+        return;
+    case LoginOutcome::Refused:
+        refuse(fetched.refusal, int(DialogKind::Warning));
         return;
     case LoginOutcome::Update:
         m_windows.update(this, m_Bilgim.FVersion); // ends the program

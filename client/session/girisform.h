@@ -76,7 +76,7 @@ private:
     void writeSettings();
     void startLogin();
     void addressFound(const QString &address);
-    void decide(std::optional<Protocol::TSonucBilgisi> fetched);
+    void decide(LoginFetched fetched);
     void refuse(const QString &text, int kind);
 
     Server::Connection &m_bagim;

@@ -43,7 +43,7 @@ LoginOutcome decideLogin(bool fetched, const Protocol::TSonucBilgisi &record, co
         return LoginOutcome::Update;
     if (!record.FVarmi)
         return LoginOutcome::Unregistered;
-    if (typedName != record.FADI || typedPassword != record.FSIFRE)
+    if (typedName != record.FADI || typedPassword != record.FSIFRE || typedPassword.isEmpty())
         return LoginOutcome::WrongCredentials;
     if (record.FAKTIF != 1)
         return LoginOutcome::Inactive;
@@ -52,30 +52,32 @@ LoginOutcome decideLogin(bool fetched, const Protocol::TSonucBilgisi &record, co
     return LoginOutcome::SignedIn;
 }
 
-std::optional<Protocol::TSonucBilgisi> loginFetch(Server::Connection copy, const QString &idsi,
-                                                  const std::function<QString()> &publicAddress)
+LoginFetched loginFetch(Server::Connection copy, const QString &idsi, const std::function<QString()> &publicAddress)
 {
+    LoginFetched fetched;
     if (!Server::openWithRetry(copy, false))
-        return std::nullopt;
-    std::optional<Protocol::TSonucBilgisi> record;
+        return fetched;
+    std::optional<Protocol::TSonucBilgisi> &record = fetched.record;
     {
         Server::TServerMethods1Client proxy(copy);
-        auto fetched = proxy.BuyukGetir(idsi);
-        if (fetched && fetched->has_value()) {
+        auto found = proxy.BuyukGetir(idsi);
+        if (found && found->has_value()) {
             record.emplace();
-            record->Kopyala(**fetched);
+            record->Kopyala(**found);
+        } else if (!found && refusedLogin(proxy.lastHttpStatus())) {
+            fetched.refusal = found.error().message;
         }
     }
     copy.close();
     if (!record)
-        return std::nullopt;
+        return fetched;
 
     record->FBilgiSayarAdi = Platform::computerName();
     record->FBilgisayarKullanici = Platform::userName();
     record->FIcip = Platform::localAddress();
     record->FBILGISAYARID = Platform::computerIdentifier();
     record->FDisip = publicAddress ? publicAddress() : QString();
-    return record;
+    return fetched;
 }
 
 } // namespace Session

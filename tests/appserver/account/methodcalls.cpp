@@ -15,19 +15,24 @@ namespace MethodTests {
 
 Protocol::Expected<Values> Calls::call(std::string_view operation, const Values &inputs) const
 {
+    m_lastStatus = 0;
     const Protocol::Operation *op = Protocol::findOperation(operation);
     if (!op)
         return Protocol::makeError(u"unknown operation"_s);
     auto body = Protocol::encodeRequest(*op, inputs);
     if (!body)
         return body.error();
+    Support::Headers headers{{"Content-Type", "text/plain;charset=UTF-8"}};
+    if (!m_user.isEmpty())
+        headers.push_back(basicAuthorization(m_user, m_password));
     const Support::HttpReply reply =
-        Support::httpPost(m_server.host(), m_server.port(), Protocol::methodPath("datasnap/", *op), *body,
-                          {{"Content-Type", "text/plain;charset=UTF-8"}});
+        Support::httpPost(m_server.host(), m_server.port(), Protocol::methodPath("datasnap/", *op), *body, headers);
     if (!reply.ok)
         return Protocol::makeError(u"no answer: "_s + QString::fromStdString(reply.error));
-    if (reply.status != 200)
+    if (reply.status != 200) {
+        m_lastStatus = reply.status;
         return Protocol::makeError(Protocol::decodeErrorAnswer(reply.status, reply.body).message);
+    }
     return Protocol::decodeResponse(*op, reply.body);
 }
 
@@ -62,11 +67,16 @@ Protocol::TSonucBilgisi Calls::login(const QString &userName) const
         ADD_FAILURE() << "register-computer " << userName.toStdString() << ": " << error.toStdString();
         return {};
     }
-    const Protocol::Value result = value("BuyukGetir", {computer});
+    const Protocol::Value result = as(userName).value("BuyukGetir", {computer});
     if (const auto *record = std::get_if<Protocol::TSonucBilgisi>(&result))
         return *record;
     ADD_FAILURE() << "BuyukGetir gave no session record for " << userName.toStdString();
     return {};
+}
+
+std::pair<std::string, std::string> basicAuthorization(const QString &user, const QString &password)
+{
+    return {"Authorization", "Basic " + (user + u':' + password).toUtf8().toBase64().toStdString()};
 }
 
 QVariant cell(const Protocol::ClientTable &table, int row, const char *column)

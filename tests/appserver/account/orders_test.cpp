@@ -220,9 +220,12 @@ TEST_F(Orders, OtherCustomersOrdersAreNotShown)
         ASSERT_FALSE(footer) << c.carino << "/" << c.idno;
         EXPECT_FALSE(footer.error().message.isEmpty());
     }
-    for (const qint32 bad : {0, -5, 2147483647}) {
-        EXPECT_EQ(calls().table("OncekiSiparisler", {bad}).rowCount(), 0);
-        EXPECT_EQ(calls().table("SiparisAyrintisi2", {bad, idno}).rowCount(), 0);
+    // 0 is a representative's "none chosen yet"; numbers of no customer are refused.
+    EXPECT_EQ(calls().table("OncekiSiparisler", {qint32(0)}).rowCount(), 0);
+    EXPECT_EQ(calls().table("SiparisAyrintisi2", {qint32(0), idno}).rowCount(), 0);
+    for (const qint32 bad : {-5, 2147483647}) {
+        EXPECT_TRUE(calls().refused("OncekiSiparisler", {bad}));
+        EXPECT_TRUE(calls().refused("SiparisAyrintisi2", {bad, idno}));
     }
 }
 

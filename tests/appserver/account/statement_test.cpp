@@ -193,13 +193,17 @@ TEST_F(Statement, MissingReceiptIsMadeOnDemand)
 // Numbers that name nothing give empty tables, never an error or a crash.
 TEST_F(Statement, UnknownNumbersGiveEmptyTables)
 {
+    // A customer that is nobody's is refused; a document that does not exist answers empty.
+    EXPECT_TRUE(calls().refused("CariEkstreVer", {qint32(-1)}));
+    EXPECT_TRUE(calls().refused("CariEkstreVer", {qint32(2147483647)}));
+    EXPECT_TRUE(calls().refused("CariDurumVer", {qint32(-1)}));
     const struct
     {
         const char *operation;
         Values inputs;
     } cases[] = {
-        {"CariEkstreVer", {qint32(-1)}},          {"CariEkstreVer", {qint32(2147483647)}},
-        {"FaturaGetir", {qint32(1), qint32(-7)}}, {"FaturaAltGetir", {qint32(-2147483647 - 1)}},
+        {"FaturaGetir", {qint32(1), qint32(-7)}},
+        {"FaturaAltGetir", {qint32(-2147483647 - 1)}},
         {"Tahsilat", {qint32(999999)}},
     };
     for (const auto &c : cases) {
@@ -210,7 +214,6 @@ TEST_F(Statement, UnknownNumbersGiveEmptyTables)
         EXPECT_EQ(table->rowCount(), 0) << c.operation;
         EXPECT_GT(table->columnCount(), 0) << c.operation;
     }
-    EXPECT_EQ(std::get<QString>(calls().value("CariDurumVer", {qint32(-1)})), QString());
 }
 
 } // namespace

@@ -158,14 +158,17 @@ TEST_F(Refusals, BadRequestsAreErrorsAndChangeNothing)
               u"SQL ' ; -- metni"_s);
 }
 
-TEST_F(Refusals, MalformedCustomerNumbersAnswerEmpty)
+TEST_F(Refusals, MalformedCustomerNumbersAreRefusedOrAnswerEmpty)
 {
-    for (const qint32 carino :
-         {0, -1, 999999, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()}) {
-        EXPECT_EQ(calls().table("SepetVer2", {carino}).rowCount(), 0) << carino;
-        EXPECT_EQ(std::get<QString>(calls().value("CariVadeGunGecmismiBul", {carino})), QString()) << carino;
-        EXPECT_EQ(calls().table("KargolarVer", {carino}).rowCount(), 0) << carino;
+    // No customer is anybody's customer; 0 is a representative's "none chosen yet".
+    for (const qint32 carino : {-1, 999999, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()}) {
+        EXPECT_TRUE(calls().refused("SepetVer2", {carino})) << carino;
+        EXPECT_TRUE(calls().refused("CariVadeGunGecmismiBul", {carino})) << carino;
     }
+    EXPECT_EQ(calls().table("SepetVer2", {qint32(0)}).rowCount(), 0);
+    EXPECT_EQ(std::get<QString>(calls().value("CariVadeGunGecmismiBul", {qint32(0)})), QString());
+    for (const qint32 gn : {0, -1, 999999, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()})
+        EXPECT_EQ(calls().table("KargolarVer", {gn}).rowCount(), 0) << gn;
 }
 
 TEST_F(Refusals, OverdueWarningFromTheStatement)

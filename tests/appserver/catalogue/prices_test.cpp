@@ -174,8 +174,10 @@ TEST_F(Prices, NewAndCampaignListsHoldTheMarkedPartsWithTheStockListColumns)
         EXPECT_EQ(table.hasColumn(u"ESKIFIYAT"), list.listPrice);
         EXPECT_EQ(table.column(table.columnIndex(u"K")).kind, ColumnKind::Int32);
     }
-    // Any customer number is answered: one that names nobody gets list prices.
-    const Protocol::ClientTable nobody = calls().table("YenilerVer2", {qint32(-5)});
+    // A representative who has not chosen a customer yet (0) gets list prices; a number that
+    // names nobody's customer is refused.
+    EXPECT_TRUE(calls().refused("YenilerVer2", {qint32(-5)}));
+    const Protocol::ClientTable nobody = calls().table("YenilerVer2", {qint32(0)});
     for (int r = 0; r < nobody.rowCount(); ++r)
         EXPECT_DOUBLE_EQ(number(nobody, r, "IND1"), 0);
 }
@@ -221,7 +223,7 @@ TEST_F(Prices, StockMovementsOfAPartForTheCustomer)
     }
     // A part that never moved for the customer, or numbers that name nothing: no rows.
     EXPECT_EQ(calls().table("StokHareketVer", {qint32(carino), qint32(999999)}).rowCount(), 0);
-    EXPECT_EQ(calls().table("StokHareketVer", {qint32(-1), qint32(stokno)}).rowCount(), 0);
+    EXPECT_TRUE(calls().refused("StokHareketVer", {qint32(-1), qint32(stokno)}));
 }
 
 } // namespace

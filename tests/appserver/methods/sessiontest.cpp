@@ -1,5 +1,6 @@
 // The method registry and the session method BuyukGetir, called in-process on a real database.
 
+#include "appserver/methods/caller.h"
 #include "appserver/methods/registry.h"
 #include "appserver/store/database.h"
 #include "appserver/store/sql.h"
@@ -43,11 +44,13 @@ protected:
             ASSERT_TRUE(m_db->registerComputer(id, user));
     }
 
-    Protocol::Expected<std::vector<Protocol::Value>> call(std::vector<Protocol::Value> inputs)
+    // caller: whose checked credentials came with the request.
+    Protocol::Expected<std::vector<Protocol::Value>> call(std::vector<Protocol::Value> inputs,
+                                                         const Methods::Caller *caller = nullptr)
     {
         const Methods::Method *method = m_registry.find("BuyukGetir");
         EXPECT_NE(method, nullptr);
-        Methods::CallContext context{*m_db};
+        Methods::CallContext context{*m_db, caller};
         return method->handler(context, inputs);
     }
 
@@ -73,7 +76,12 @@ TEST_F(BuyukGetir, ADealerGetsHisAccountAndHisRepresentative)
     EXPECT_TRUE(r.FVarmi);
     EXPECT_EQ(r.FBILGISAYARID, u"PC-BAYI"_s);
     EXPECT_EQ(r.FADI, u"BAYI"_s);
-    EXPECT_EQ(r.FSIFRE, u"1234"_s);
+    EXPECT_TRUE(r.FSIFRE.isEmpty()) << "the password goes only with its owner's credentials";
+    Methods::Caller owner;
+    owner.sirano = r.FSirano;
+    auto withCredentials = call({u"PC-BAYI"_s}, &owner);
+    ASSERT_TRUE(withCredentials);
+    EXPECT_EQ(std::get<Protocol::TSonucBilgisi>(withCredentials->front()).FSIFRE, u"1234"_s);
     EXPECT_EQ(r.FAKTIF, 1);
     EXPECT_EQ(r.FMusteriTipi, 3);
     EXPECT_EQ(r.FVersion, 1);

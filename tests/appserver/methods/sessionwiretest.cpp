@@ -16,11 +16,16 @@ namespace {
 
 constexpr std::string_view kBuyukGetir = "/datasnap/rest/TServerMethods1/%22BuyukGetir%22/";
 
-QJsonObject callBuyukGetir(const Support::AppServer &server, const QString &computerId)
+// credentials: "NAME:PASSWORD" sent as HTTP Basic, as the login sends what was typed.
+QJsonObject callBuyukGetir(const Support::AppServer &server, const QString &computerId, const QString &credentials = {})
 {
     const QByteArray body =
         QJsonDocument(QJsonObject{{u"_parameters"_s, QJsonArray{computerId}}}).toJson(QJsonDocument::Compact);
-    const Support::HttpReply reply = Support::httpPost(server.host(), server.port(), kBuyukGetir, body.toStdString());
+    Support::Headers headers;
+    if (!credentials.isEmpty())
+        headers.emplace_back("Authorization", "Basic " + credentials.toUtf8().toBase64().toStdString());
+    const Support::HttpReply reply =
+        Support::httpPost(server.host(), server.port(), kBuyukGetir, body.toStdString(), headers);
     EXPECT_TRUE(reply.ok) << reply.error;
     EXPECT_EQ(reply.status, 200) << reply.body;
     const QJsonArray result =
@@ -41,7 +46,7 @@ TEST(BuyukGetirOverTheWire, ARegisteredDealerAndAnUnknownComputer)
     QString error;
     ASSERT_TRUE(server.registerComputer(u"WIRE-PC"_s, dealer->name, &error)) << error.toStdString();
 
-    const QJsonObject known = callBuyukGetir(server, u"WIRE-PC"_s);
+    const QJsonObject known = callBuyukGetir(server, u"WIRE-PC"_s, dealer->name + u':' + dealer->password);
     EXPECT_TRUE(known.value(u"FVarmi"_s).toBool());
     EXPECT_EQ(known.value(u"FADI"_s).toString(), dealer->name);
     EXPECT_EQ(known.value(u"FSIFRE"_s).toString(), dealer->password);

@@ -181,9 +181,9 @@ TEST_F(Notices, BalanceTextOfThePaymentPage)
         view.scalar(u"SELECT SUM(borc) - SUM(alacak) FROM cari_hareketler WHERE carino = ?"_s, {s_dealer.FCARINO})
             .toDouble(),
         0.005);
-    for (const qint32 unknown : {qint32(0), qint32(-1), qint32(999999)}) {
-        EXPECT_EQ(std::get<QString>(calls().value("CariDurumVer", {unknown})), QString()) << unknown;
-    }
+    EXPECT_EQ(std::get<QString>(calls().value("CariDurumVer", {qint32(0)})), QString());
+    for (const qint32 unknown : {qint32(-1), qint32(999999)})
+        EXPECT_TRUE(calls().refused("CariDurumVer", {unknown})) << unknown;
 }
 
 } // namespace

@@ -33,6 +33,16 @@ protected:
     void SetUp() override { ASSERT_TRUE(s_server->ok()) << s_server->error().toStdString(); }
 
     Calls calls() const { return Calls(*s_server); }
+    // A report request goes with the credentials of the user it names by number (idno).
+    Calls callsOf(const Values &reportRequest) const
+    {
+        const qint32 idno = std::get<qint32>(reportRequest[2]);
+        for (const Protocol::TSonucBilgisi *user : {&s_rep, &s_rep2, &s_manager, &s_dealer}) {
+            if (user->FSirano == idno)
+                return calls().as(user->FADI);
+        }
+        return calls();
+    }
 
     QSet<qint64> customerNumbers(const Protocol::ClientTable &table) const
     {
@@ -192,7 +202,8 @@ TEST_F(SalesRep, ForeignOrForgedRecordsAreRefused)
     notHis.FCARINO = 2;
     Protocol::TSonucBilgisi otherDealer = s_dealer;
     otherDealer.FCARINO = 2;
-    Protocol::TSonucBilgisi forged = s_rep;
+    // A wrong password counts against its user: TEMSILCI2, whom no later test signs in as.
+    Protocol::TSonucBilgisi forged = s_rep2;
     forged.FSIFRE = u"x"_s;
     Protocol::TSonucBilgisi inactive = s_dealer;
     inactive.FSirano = 7; // PASIF, inactive in the demo data
@@ -231,7 +242,7 @@ TEST_F(SalesRep, ReportsArePdfsOfTheAnnouncedSize)
         {"sales table, reversed range", {qint32(7), qint32(7), s_rep.FSirano, customer, u"."_s, today, before}},
     };
     for (const auto &c : cases) {
-        auto answer = calls().call("RaporGetir", c.inputs);
+        auto answer = callsOf(c.inputs).call("RaporGetir", c.inputs);
         ASSERT_TRUE(answer) << c.what << ": " << answer.error().message.toStdString();
         ASSERT_EQ(answer->size(), 2u);
         const qint64 size = std::get<qint64>(answer->at(0));
@@ -259,7 +270,7 @@ TEST_F(SalesRep, ReportRequestsOutsideTheUsersReachAreRefused)
         {"an absurd date", {qint32(6), qint32(6), s_rep.FSirano, qint32(1), u"."_s, 1e9, 1e9}},
     };
     for (const auto &c : cases) {
-        auto answer = calls().call("RaporGetir", c.inputs);
+        auto answer = callsOf(c.inputs).call("RaporGetir", c.inputs);
         ASSERT_FALSE(answer) << c.what;
         EXPECT_FALSE(answer.error().message.isEmpty()) << c.what;
     }

@@ -95,6 +95,7 @@ protected:
     {
         m_view.reset();
         Server::setDefaultRetryPolicy({});
+        Server::ServerSession::instance().clearCredentials();
     }
 
     // The session record the login leaves: the dealer's own, or the representative's with a
@@ -102,6 +103,8 @@ protected:
     Protocol::TSonucBilgisi signIn(bool representative)
     {
         Protocol::TSonucBilgisi record;
+        const Support::DemoUser &user = representative ? s_rep : s_dealer;
+        Server::ServerSession::instance().setCredentials(user.name, user.password);
         auto found = call([&](Server::TServerMethods1Client &p) {
             return p.BuyukGetir(representative ? u"SEPET-TEMSILCI"_s : u"SEPET-BAYI"_s);
         });

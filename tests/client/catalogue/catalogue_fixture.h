@@ -91,11 +91,17 @@ protected:
         m_bagc = Server::Connection(session.connectionParams());
         ASSERT_TRUE(signIn(3));
     }
-    void TearDown() override { Server::setDefaultRetryPolicy({}); }
+    void TearDown() override
+    {
+        Server::setDefaultRetryPolicy({});
+        Server::ServerSession::instance().clearCredentials();
+    }
 
-    // The session record of the user of a type on his registered computer.
+    // The session record of the user of a type on his registered computer; his name and
+    // password go with every call from here on.
     bool signIn(int userType)
     {
+        Server::ServerSession::instance().setCredentials(s_users[userType].name, s_users[userType].password);
         auto record = Server::callWithPlainOpen(
             m_bagc, [&](Server::TServerMethods1Client &proxy) { return proxy.BuyukGetir(computerFor(userType)); });
         if (!record || !record->has_value())

@@ -117,6 +117,8 @@ protected:
     {
         return QString::fromStdString(s_server->host()) + u':' + QString::number(s_server->port());
     }
+    // The dealer's name and password, as a script passes them.
+    static QStringList credentials() { return {u"--user"_s, s_user.name, u"--password"_s, s_user.password}; }
 };
 
 TEST_F(CallCommand, BuyukGetirPrintsTheRecordFieldByFieldOrNull)
@@ -144,6 +146,7 @@ TEST_F(CallCommand, BuyukGetirPrintsTheRecordFieldByFieldOrNull)
 TEST_F(CallCommand, TableAndStreamPrintWhatTheProxyReads)
 {
     Server::ServerSession session;
+    session.setCredentials(s_user.name, s_user.password);
     Server::Connection connection(params(), &session);
     ASSERT_TRUE(connection.open());
     Server::TServerMethods1Client proxy(connection);
@@ -153,8 +156,9 @@ TEST_F(CallCommand, TableAndStreamPrintWhatTheProxyReads)
     const auto banner = proxy.BannerResimVer2();
     ASSERT_TRUE(banner) << banner.error().message.toStdString();
 
-    const ClientRun table =
-        runClient({u"call"_s, u"CariEkstreVer"_s, QString::number(s_user.customerNo), u"--server"_s, server()});
+    const ClientRun table = runClient(QStringList{u"call"_s, u"CariEkstreVer"_s, QString::number(s_user.customerNo),
+                                                  u"--server"_s, server()}
+                                      + credentials());
     ASSERT_EQ(table.exitCode, 0) << table.err.toStdString();
     EXPECT_EQ(table.out.toStdString(), App::formatTable(*statement));
     const QStringList lines = table.out.split(u'\n', Qt::SkipEmptyParts);
@@ -173,9 +177,11 @@ TEST_F(CallCommand, TableAndStreamPrintWhatTheProxyReads)
 
 TEST_F(CallCommand, SessionParameterIsTheRecordOfTheComputerGivenWithAs)
 {
-    // BalonGetir needs the record of a real user: with --as the command sends the dealer's,
-    // without it a fresh record, which the server refuses.
+    // BalonGetir needs the record of a real user: with --as and his credentials the command
+    // sends the dealer's; without credentials the record comes without its password, and
+    // without --as it is a fresh record: the server refuses both.
     Server::ServerSession session;
+    session.setCredentials(s_user.name, s_user.password);
     Server::Connection connection(params(), &session);
     ASSERT_TRUE(connection.open());
     Server::TServerMethods1Client proxy(connection);
@@ -184,9 +190,15 @@ TEST_F(CallCommand, SessionParameterIsTheRecordOfTheComputerGivenWithAs)
     const auto expected = proxy.BalonGetir(**record);
     ASSERT_TRUE(expected) << expected.error().message.toStdString();
 
-    const ClientRun run = runClient({u"call"_s, u"BalonGetir"_s, u"--as"_s, registeredId(), u"--server"_s, server()});
+    const ClientRun run = runClient(
+        QStringList{u"call"_s, u"BalonGetir"_s, u"--as"_s, registeredId(), u"--server"_s, server()} + credentials());
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out.toStdString(), App::formatTable(*expected));
+
+    const ClientRun withoutPassword =
+        runClient({u"call"_s, u"BalonGetir"_s, u"--as"_s, registeredId(), u"--server"_s, server()});
+    EXPECT_EQ(withoutPassword.exitCode, 1);
+    EXPECT_TRUE(withoutPassword.err.contains(u"Oturum bilgisi geçersiz"_s)) << withoutPassword.err.toStdString();
 
     const ClientRun fresh = runClient({u"call"_s, u"BalonGetir"_s, u"--server"_s, server()});
     EXPECT_EQ(fresh.exitCode, 1);
@@ -207,6 +219,8 @@ TEST_F(CallCommand, FailuresGoToStandardErrorWithExitCodeOne)
         {"argument not an integer", {u"call"_s, u"EnVer"_s, u"on"_s, u"--server"_s, server()}, 1},
         {"too few arguments", {u"call"_s, u"KampanyaliVer2"_s, u"1"_s, u"--server"_s, server()}, 1},
         {"unregistered --as", {u"call"_s, u"SepetSayisi"_s, u"--as"_s, u"NO-SUCH-PC"_s, u"--server"_s, server()}, 1},
+        {"a customer's number without credentials", {u"call"_s, u"SepetVer2"_s, u"1"_s, u"--server"_s, server()}, 1},
+        {"--user without --password", {u"call"_s, u"SepetVer2"_s, u"1"_s, u"--user"_s, u"BAYI"_s}, 1},
         {"bad server address", {u"call"_s, u"KayanYaziGetir"_s, u"--server"_s, u"host:port"_s}, 2},
     };
     for (const Case &c : cases) {
@@ -218,6 +232,8 @@ TEST_F(CallCommand, FailuresGoToStandardErrorWithExitCodeOne)
     }
     const ClientRun refused = runClient(cases[0].args);
     EXPECT_TRUE(refused.err.contains(u"Connection refused"_s)) << refused.err.toStdString();
+    const ClientRun anonymous = runClient(cases[5].args);
+    EXPECT_TRUE(anonymous.err.contains(u"kullanıcı adı ve şifre gerekli"_s)) << anonymous.err.toStdString();
 }
 
 TEST(WindowlessCommands, RunWithoutADisplay)

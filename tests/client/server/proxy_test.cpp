@@ -31,6 +31,7 @@ class Proxy : public ClientTest::RealServer
 TEST_F(Proxy, BuyukGetirGivesTheRecordOfAComputerOrNull)
 {
     Server::ServerSession session;
+    session.setCredentials(s_user.name, s_user.password);
     Server::Connection connection(params(), &session);
     ASSERT_TRUE(connection.open());
     Server::TServerMethods1Client proxy(connection);
@@ -56,6 +57,7 @@ TEST_F(Proxy, BuyukGetirGivesTheRecordOfAComputerOrNull)
 TEST_F(Proxy, ServerHandsOutASessionIdAndAStaleOneIsReplacedTransparently)
 {
     Server::ServerSession session;
+    session.setCredentials(s_user.name, s_user.password);
     Server::Connection connection(params(), &session);
     ASSERT_TRUE(connection.open());
     Server::TServerMethods1Client proxy(connection);
@@ -77,6 +79,7 @@ TEST_F(Proxy, EveryOperationTravelsByTheCatalogue)
     // Each typed method must reach the server with the parameters the server expects: the
     // answer is a value or the server's own error, never one the client made up.
     Server::ServerSession session;
+    session.setCredentials(s_user.name, s_user.password);
     Server::Connection connection(params(), &session);
     ASSERT_TRUE(connection.open());
     Server::TServerMethods1Client p(connection);
@@ -161,6 +164,7 @@ TEST_F(Proxy, ServerErrorTextReachesTheCallerAndTheConnectionStaysUsable)
 {
     // A request without the session record the operation needs: the server refuses it.
     Server::ServerSession session;
+    session.setCredentials(s_user.name, s_user.password);
     Server::Connection connection(params(), &session);
     ASSERT_TRUE(connection.open());
     Server::TServerMethods1Client proxy(connection);
@@ -178,6 +182,7 @@ TEST_F(Proxy, ServerErrorTextReachesTheCallerAndTheConnectionStaysUsable)
 TEST_F(Proxy, DirectCallOnTheMainConnectionClosesItAfterwards)
 {
     Server::ServerSession session;
+    session.setCredentials(s_user.name, s_user.password);
     Server::Connection bagc(params(), &session);
     Session::ScriptedAnswerer answerer;
 
@@ -201,6 +206,7 @@ TEST_F(Proxy, UnreachableServerForTheFourPatterns)
 {
     Server::setDefaultRetryPolicy(kQuick);
     Server::ServerSession session;
+    session.setCredentials(s_user.name, s_user.password);
     Server::Connection bagc(ClientTest::loopback(ClientTest::unusedPort()), &session);
     int bodies = 0;
     auto body = [&bodies](Server::TServerMethods1Client &p) {
@@ -235,6 +241,7 @@ TEST_F(Proxy, UnreachableServerForTheFourPatterns)
 TEST_F(Proxy, BackgroundFetchFillsOnAWorkerAndCompletesOnTheUiThread)
 {
     Server::ServerSession session;
+    session.setCredentials(s_user.name, s_user.password);
     const Server::Connection bagc(params(), &session);
     Session::ScriptedAnswerer answerer;
     QObject view;

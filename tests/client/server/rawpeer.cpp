@@ -60,6 +60,7 @@ bool RawPeer::readRequest(tcp::socket &socket, RawRequest &request)
     request.pragma = std::string(message[http::field::pragma]);
     request.host = std::string(message[http::field::host]);
     request.contentType = std::string(message[http::field::content_type]);
+    request.authorization = std::string(message[http::field::authorization]);
     request.body = message.body();
     return true;
 }

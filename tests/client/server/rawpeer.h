@@ -24,6 +24,7 @@ struct RawRequest
     std::string pragma;
     std::string host;
     std::string contentType;
+    std::string authorization;
     std::string body;
 };
 

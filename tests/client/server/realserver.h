@@ -38,7 +38,10 @@ protected:
     {
         ASSERT_TRUE(s_server->ok()) << s_server->error().toStdString();
         ASSERT_FALSE(s_user.name.isEmpty()) << "the demo database has no users";
+        // Signed in: every call carries the user's name and password.
+        Server::ServerSession::instance().setCredentials(s_user.name, s_user.password);
     }
+    void TearDown() override { Server::ServerSession::instance().clearCredentials(); }
 
     static QString registeredId() { return QStringLiteral("TEST-PC-0001"); }
     static Server::ConnectionParams params() { return loopback(s_server->port(), s_server->host()); }

@@ -178,6 +178,26 @@ TEST(Transport, ServerErrorTextReachesTheCaller)
     EXPECT_EQ(answer.error().message, u"Stok kartı bulunamadı"_s);
 }
 
+TEST(Transport, CredentialsTravelAsHttpBasicOnceSet)
+{
+    RecordingPeer recorder;
+    recorder.answerFor = [](const RawRequest &, int) { return RawPeer::answer(200, R"({"result":[1]})"); };
+    Server::ServerSession session;
+    Server::Connection connection(ClientTest::loopback(recorder.peer.port()), &session);
+    ASSERT_TRUE(connection.open());
+    ASSERT_TRUE(Server::TServerMethods1Client(connection).EnVer(1));
+    session.setCredentials(u"ŞAHİN"_s, u"12:34"_s);
+    ASSERT_TRUE(Server::TServerMethods1Client(connection).EnVer(1));
+    session.clearCredentials();
+    ASSERT_TRUE(Server::TServerMethods1Client(connection).EnVer(1));
+    ASSERT_EQ(recorder.requests.size(), 3u);
+    EXPECT_EQ(recorder.requests[0].authorization, "");
+    // UTF-8 "ŞAHİN:12:34": the first colon divides name and password.
+    EXPECT_EQ(recorder.requests[1].authorization,
+              "Basic " + QByteArray("\xc5\x9e" "AH\xc4\xb0N:12:34").toBase64().toStdString());
+    EXPECT_EQ(recorder.requests[2].authorization, "");
+}
+
 TEST(Transport, ExpiredSessionIsDroppedAndTheCallRepeatedOnceWithoutIt)
 {
     RecordingPeer recorder;

@@ -126,6 +126,7 @@ protected:
     }
     void TearDown() override
     {
+        Server::ServerSession::instance().clearCredentials();
         Session::setExitFunction({});
         Session::setCustomerChooser({});
         Server::setDefaultRetryPolicy({});

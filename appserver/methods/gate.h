@@ -1,0 +1,107 @@
+#pragma once
+
+// Who may call: the user name and password a request carries (HTTP Basic, as a DataSnap REST
+// connection sends them) or that its session record carries are checked against the users,
+// under the login throttle, and a check that passed is kept with the session id for the
+// session's life, so a signed-in client costs one check per session. What the caller may
+// then name by number is access.h's.
+
+#include "caller.h"
+#include "throttle.h"
+
+#include "protocol/records.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QMutex>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <variant>
+
+namespace Methods {
+
+// Why a call is refused before its method runs, with the HTTP status it is answered with.
+struct Refusal
+{
+    int status = 0; // 401: no or wrong credentials, 403: not the caller's, 429: wait or locked
+    QString message;
+    std::chrono::seconds retryAfter{0}; // for 429
+};
+
+struct Credentials
+{
+    QString name;
+    QString password;
+};
+
+// The name and password of an "Authorization: Basic ..." value; nullopt for another scheme or
+// a value that does not decode to NAME:PASSWORD.
+std::optional<Credentials> basicCredentials(std::string_view authorization);
+
+class Gate final
+{
+public:
+    struct Options
+    {
+        ThrottlePolicy perUser;
+        // An address gets more free failures than a user: an office behind one address has
+        // many users who mistype now and then.
+        ThrottlePolicy perAddress{10, 40};
+        std::chrono::seconds sessionLifetime{20 * 60};
+    };
+    using Clock = LoginThrottle::Clock;
+
+    explicit Gate(Options options);
+    Gate() : Gate(Options{}) {}
+
+    // The user the credentials name, if the password is his (an inactive user too: the
+    // caller decides). sessionKey: the session id the client will send next; empty keeps
+    // nothing.
+    std::variant<Caller, Refusal> verify(const QSqlDatabase &db, const Credentials &credentials,
+                                         const QString &address, std::string_view sessionKey);
+
+    // The same check for the user a session record names by number, with its name and
+    // password; an inactive user is refused here.
+    std::optional<Refusal> verifyRecord(const QSqlDatabase &db, const Protocol::TSonucBilgisi &record,
+                                        const QString &address, std::string_view sessionKey);
+
+    // For tests of the timings: the clock the throttle and the kept checks run on.
+    void setClock(std::function<Clock::time_point()> clock) { m_clock = std::move(clock); }
+
+private:
+    struct Stored
+    {
+        bool found = false;
+        QString password;
+        Caller caller;
+    };
+    std::variant<Caller, Refusal> check(const Stored &user, const QString &key, const QString &password,
+                                        const QString &address, Clock::time_point now);
+    QByteArray keptKey(std::string_view sessionKey, QStringView kind, const QString &name,
+                       const QString &password) const;
+    std::optional<Caller> kept(const QByteArray &key, Clock::time_point now);
+    void keep(const QByteArray &key, const Caller &caller, Clock::time_point now);
+
+    Options m_options;
+    std::function<Clock::time_point()> m_clock;
+    LoginThrottle m_users;
+    LoginThrottle m_addresses;
+
+    struct Kept
+    {
+        Caller caller;
+        Clock::time_point until;
+    };
+    QMutex m_keptMutex;
+    QHash<QByteArray, Kept> m_kept;
+};
+
+// The refusal of a call that names a customer or document by number without credentials.
+Refusal credentialsMissing();
+
+} // namespace Methods
