@@ -68,7 +68,8 @@ backend instances
     balance roundrobin
     option httpchk
     http-check send meth GET uri /datasnap/rest/DSAdmin/GetPlatformName ver HTTP/1.1 hdr Host localhost
-    default-server inter 300ms fall 2 rise 1
+    timeout check 10s
+    default-server inter 500ms fall 2 rise 1
 )"_s.arg(port);
     for (std::size_t i = 0; i < ports.size(); ++i)
         config += u"    server instance%1 127.0.0.1:%2 check\n"_s.arg(i).arg(ports[i]);

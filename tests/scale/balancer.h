@@ -2,7 +2,8 @@
 
 // A real load balancer in front of test servers: Debian's HAProxy on a free loopback port,
 // round robin over the given ports, with health checks that take a dead instance out within
-// about a second and a connection that cannot be made retried on the other instance. A
+// about a second (its port refuses at once) but a slow one only after ten seconds without an
+// answer, and a connection that cannot be made retried on the other instance. A
 // request already sent is never sent again: the balancer cannot know whether it was done.
 
 #include <QString>

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <map>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -111,12 +112,16 @@ TEST(TwoInstances, DealersThroughABalancerLoseNoOrderWhenAnInstanceIsKilled)
     // Only the calls the killed instance was answering may fail, and only as a balancer
     // reports a dead server (502) or as a connection that broke.
     int refused = 0;
+    std::map<int, int> byStatus;
+    LoadClock::duration lastRefused{};
     for (const Support::CallFailure &failure : result.failures) {
         const bool atTheKill = failure.when >= killedAt && failure.when < killedAt + std::chrono::seconds(5);
         const bool deadServer = failure.status == 0 || failure.status == 502 || failure.status == 503;
-        if (atTheKill && deadServer)
+        if (atTheKill && deadServer) {
             ++refused;
-        else
+            ++byStatus[failure.status];
+            lastRefused = std::max(lastRefused, failure.when - killedAt);
+        } else
             ADD_FAILURE() << failure.operation << " failed (" << failure.status << ") "
                           << (failure.when >= killedAt ? "after" : "before")
                           << " the kill: " << failure.message.toStdString();
@@ -132,6 +137,10 @@ TEST(TwoInstances, DealersThroughABalancerLoseNoOrderWhenAnInstanceIsKilled)
                 " (%d stored), %d calls refused by the kill, lost %d, duplicated %d, partial %d\n",
                 Support::testsOnPostgres() ? "PostgreSQL" : "SQLite", seconds, result.calls, audit.acknowledged,
                 result.uncertain.size(), audit.uncertainStored, refused, audit.lost, audit.duplicated, audit.partial);
+    for (const auto &[status, count] : byStatus)
+        std::printf("  refused with status %d (0: no answer at all): %d\n", status, count);
+    std::printf("  the last refusal %lld ms after the kill\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(lastRefused).count()));
 }
 
 } // namespace

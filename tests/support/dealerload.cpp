@@ -86,10 +86,14 @@ public:
     }
 
 private:
+    // Recorded; then a short pause, as a person reads the message before trying again.
     std::nullopt_t fail(std::string_view name, int status, const QString &message)
     {
-        std::lock_guard lock(m_mutex);
-        m_result.failures.push_back({std::string(name), message, status, LoadClock::now()});
+        {
+            std::lock_guard lock(m_mutex);
+            m_result.failures.push_back({std::string(name), message, status, LoadClock::now()});
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         return std::nullopt;
     }
 

@@ -16,6 +16,13 @@ namespace {
 
 bool run(QSqlQuery &query, const QString &sql, const QVariantList &binds)
 {
+    // Without values nothing needs preparing, and PostgreSQL cannot prepare DDL.
+    if (binds.isEmpty() && !query.exec(sql)) {
+        ADD_FAILURE() << "query failed: " << sql.toStdString() << ": " << query.lastError().text().toStdString();
+        return false;
+    }
+    if (binds.isEmpty())
+        return true;
     if (!query.prepare(sql)) {
         ADD_FAILURE() << "prepare failed: " << sql.toStdString() << ": " << query.lastError().text().toStdString();
         return false;
