@@ -31,8 +31,8 @@ void printError(const QString &text)
 // The per-user data folder (XDG data home) holds the default SQLite database.
 QString defaultDatabaseUrl()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                           + u"/varsel-appserver"_s;
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/varsel-appserver"_s;
     QDir().mkpath(folder);
     return u"sqlite:"_s + folder + u"/varsel.db"_s;
 }
@@ -96,12 +96,19 @@ std::optional<Http::ServerOptions> serverOptions(const QCommandLineParser &parse
         }
     }
     int lifetime = int(options.sessionLifetime.count());
-    if (!readPort(parser, u"port"_s, options.port) || !readPort(parser, u"web-port"_s, options.webPort)
-        || !readCount(parser, u"threads"_s, options.threads)
-        || !readCount(parser, u"session-lifetime"_s, lifetime)) {
+    if (!readPort(parser, u"port"_s, options.port) || !readPort(parser, u"web-port"_s, options.webPort) ||
+        !readCount(parser, u"threads"_s, options.threads) || !readCount(parser, u"session-lifetime"_s, lifetime)) {
         return std::nullopt;
     }
     options.sessionLifetime = std::chrono::seconds(lifetime);
+    if (parser.isSet(u"setup-file"_s)) {
+        const QFileInfo setup(parser.value(u"setup-file"_s));
+        if (!setup.isFile() || !setup.isReadable()) {
+            printError(u"Kurulum programı okunamıyor: %1"_s.arg(parser.value(u"setup-file"_s)));
+            return std::nullopt;
+        }
+        options.setupFile = setup.absoluteFilePath();
+    }
     if (parser.isSet(u"session-secret"_s))
         options.sessionSecret = parser.value(u"session-secret"_s).toUtf8();
     else
@@ -160,9 +167,12 @@ int main(int argc, char *argv[])
         {u"web-port"_s, u"Web portu (varsayılan 8080; 0 boş bir port seçer)"_s, u"port"_s},
         {u"parts"_s, u"Yeni veritabanında oluşturulacak stok sayısı"_s, u"n"_s},
         {u"threads"_s, u"İş parçacığı sayısı (varsayılan: en az 2, işlemci sayısı kadar)"_s, u"n"_s},
-        {u"session-secret"_s, u"Oturum kimliklerini imzalayan anahtar (VARSEL_SESSION_SECRET; varsayılan: veritabanınınki)"_s, u"secret"_s},
+        {u"session-secret"_s,
+         u"Oturum kimliklerini imzalayan anahtar (VARSEL_SESSION_SECRET; varsayılan: veritabanınınki)"_s, u"secret"_s},
         {u"session-lifetime"_s, u"Oturum ömrü, saniye (varsayılan 1200)"_s, u"seconds"_s},
         {u"user"_s, u"register-computer için kullanıcı adı"_s, u"name"_s},
+        {u"setup-file"_s, u"/exe/VarselSetup.exe adresinden verilecek kurulum programı (varsayılan: örnek program)"_s,
+         u"path"_s},
     });
     parser.addPositionalArgument(u"command"_s, u"users | register-computer ID"_s, u"[command]"_s);
     parser.process(app);

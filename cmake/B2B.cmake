@@ -51,3 +51,24 @@ function(b2b_add_test name)
     LABELS "${ARG_LABELS}"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;B2B_APPSERVER=${PROJECT_BINARY_DIR}/appserver/varsel-appserver;B2B_CLIENT=${PROJECT_BINARY_DIR}/client/app/varsel-b2b;B2B_SOURCE_DIR=${PROJECT_SOURCE_DIR};QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu;LC_ALL=C.UTF-8")
 endfunction()
+
+# The same test binary once more against the throw-away PostgreSQL cluster that the
+# postgres fixture of tests/CMakeLists.txt starts (B2B_TEST_DATABASE=postgresql; see
+# tests/support/testdatabase.h), as NAME_postgres.
+#   b2b_add_postgres_run(name [FILTER gtest-filter])
+function(b2b_add_postgres_run name)
+  cmake_parse_arguments(ARG "" "FILTER" "" ${ARGN})
+  set(_args)
+  if(ARG_FILTER)
+    set(_args "--gtest_filter=${ARG_FILTER}")
+  endif()
+  add_test(NAME ${name}_postgres COMMAND ${name} ${_args})
+  get_test_property(${name} ENVIRONMENT _env)
+  get_test_property(${name} TIMEOUT _timeout)
+  get_test_property(${name} LABELS _labels)
+  set_tests_properties(${name}_postgres PROPERTIES
+    ENVIRONMENT "${_env};B2B_TEST_DATABASE=postgresql;B2B_TEST_POSTGRES_URL_FILE=${PROJECT_BINARY_DIR}/tests/postgres/url"
+    FIXTURES_REQUIRED postgres
+    TIMEOUT ${_timeout}
+    LABELS "${_labels};postgres")
+endfunction()

@@ -2,6 +2,7 @@
 
 #include "jsondates.h"
 #include "jsonwriter.h"
+#include "largebuffers.h"
 #include "marshal.h"
 #include "tablejson.h"
 
@@ -127,6 +128,13 @@ error_code parseBody(std::string_view body, dom::element &root)
 {
     thread_local dom::parser parser;
     thread_local std::vector<char> buffer;
+    thread_local ScratchAccount account;
+    // What the last parse left is counted now (its root was in use until this call). The
+    // parser's tape, indexes and string room come to some 14 bytes per byte of capacity.
+    if (!account.keep(buffer.capacity() + parser.capacity() * 14)) {
+        parser = dom::parser();
+        std::vector<char>().swap(buffer);
+    }
     if (buffer.size() < body.size() + SIMDJSON_PADDING)
         buffer.resize(body.size() + SIMDJSON_PADDING);
     std::copy(body.begin(), body.end(), buffer.begin());
@@ -172,7 +180,8 @@ Expected<std::string> encodeRequest(const Operation &op, const std::vector<Value
         case ParamKind::OutInt64: break;
         }
         if (!ok)
-            return Error{QStringLiteral("%1: %2 parametresinin türü yanlış").arg(opName(op), QLatin1StringView(p.name.data(), qsizetype(p.name.size())))};
+            return Error{QStringLiteral("%1: %2 parametresinin türü yanlış")
+                             .arg(opName(op), QLatin1StringView(p.name.data(), qsizetype(p.name.size())))};
         if (i)
             out += ',';
         writeValue(out, v);
@@ -192,10 +201,8 @@ Expected<std::vector<Value>> decodeResponse(const Operation &op, std::string_vie
         return malformed(QStringLiteral("\"result\" dizisi yok"));
     const size_t expected = size_t(op.outputCount()) + (op.result == ResultKind::None ? 0 : 1);
     if (result.size() != expected)
-        return malformed(QStringLiteral("%1 için %2 değer bekleniyordu, %3 geldi")
-                             .arg(opName(op))
-                             .arg(expected)
-                             .arg(result.size()));
+        return malformed(
+            QStringLiteral("%1 için %2 değer bekleniyordu, %3 geldi").arg(opName(op)).arg(expected).arg(result.size()));
 
     std::vector<Value> values;
     values.reserve(expected);
@@ -335,7 +342,8 @@ Expected<std::vector<Value>> decodeRequest(const Operation &op, std::string_view
         case ParamKind::Session: {
             auto obj = readObject(v, TSonucBilgisi::typeName);
             if (!obj)
-                return Error{QStringLiteral("%1: %2 parametresi okunamadı: %3").arg(opName(op), pname, obj.error().message)};
+                return Error{
+                    QStringLiteral("%1: %2 parametresi okunamadı: %3").arg(opName(op), pname, obj.error().message)};
             values.push_back(std::move(*obj));
             break;
         }
@@ -354,6 +362,7 @@ std::string encodeResponse(const Operation &, const std::vector<Value> &outputs)
     // exact size: the worst case of a long list is far larger than the answer, and a block
     // that large would come fresh from the system (and be touched page by page) every time.
     thread_local std::string out;
+    thread_local ScratchAccount account;
     out.clear();
     size_t guess = 32;
     for (const Value &v : outputs) {
@@ -371,8 +380,9 @@ std::string encodeResponse(const Operation &, const std::vector<Value> &outputs)
     }
     out += "]}";
     std::string answer(out);
-    if (out.capacity() > kKeptScratchBytes)
-        std::string().swap(out); // an exceptionally long answer's room is not kept
+    // An exceptionally long answer's room is not kept, nor room past the threads' shared limit.
+    if (out.capacity() > kKeptScratchBytes || !account.keep(out.capacity()))
+        std::string().swap(out);
     return answer;
 }
 

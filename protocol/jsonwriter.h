@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -52,6 +53,15 @@ inline char *writeDouble(char *p, double v)
             return p;
         }
     }
+    // "-0" would be read back as the integer 0: negative zero keeps its sign as "-0.0".
+    if (v == 0.0 && std::signbit(v)) {
+        std::memcpy(p, "-0.0", 4);
+        return p + 4;
+    }
+    // From 2^63 on, the shortest form may be a plain integer (2^64 is "18446744073709552000")
+    // that a reader takes for an integer too large for it: such numbers get the exponent form.
+    if (std::fabs(v) >= 0x1p63)
+        return std::to_chars(p, p + 24, v, std::chars_format::scientific).ptr;
     return std::to_chars(p, p + 24, v).ptr;
 }
 

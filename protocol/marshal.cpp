@@ -4,6 +4,7 @@
 
 #include <simdjson.h>
 
+#include <cmath>
 #include <map>
 #include <type_traits>
 
@@ -13,8 +14,7 @@ namespace {
 
 using namespace simdjson;
 
-template<typename>
-inline constexpr bool kAlwaysFalse = false;
+template<typename> inline constexpr bool kAlwaysFalse = false;
 
 Error malformed(const QString &what)
 {
@@ -24,10 +24,11 @@ Error malformed(const QString &what)
 class ObjectWriter
 {
 public:
-    explicit ObjectWriter(std::string &out) : m_out(out) {}
+    explicit ObjectWriter(std::string &out)
+        : m_out(out)
+    {}
 
-    template<typename R>
-    void write(const R &record)
+    template<typename R> void write(const R &record)
     {
         m_out += "{\"type\":";
         Json::appendEscaped(m_out, std::string_view(R::typeName));
@@ -69,8 +70,7 @@ private:
 class ObjectReader
 {
 public:
-    template<typename R>
-    std::optional<Error> read(const dom::element &element, R &record)
+    template<typename R> std::optional<Error> read(const dom::element &element, R &record)
     {
         dom::object obj;
         if (element.get_object().get(obj))
@@ -91,8 +91,9 @@ public:
         if (obj.at_key("type").get_string().get(type))
             return malformed(QStringLiteral("nesnenin tipi yok"));
         if (type != std::string_view(R::typeName)) {
-            return malformed(QStringLiteral("%1 bekleniyordu, %2 geldi")
-                                 .arg(QLatin1StringView(R::typeName), QString::fromUtf8(type.data(), qsizetype(type.size()))));
+            return malformed(
+                QStringLiteral("%1 bekleniyordu, %2 geldi")
+                    .arg(QLatin1StringView(R::typeName), QString::fromUtf8(type.data(), qsizetype(type.size()))));
         }
         dom::object fields;
         if (obj.at_key("fields").get_object().get(fields))
@@ -138,7 +139,7 @@ private:
             return true;
         }
         double d = 0;
-        if (!v.get_double().get(d) && d == double(qint32(d))) {
+        if (!v.get_double().get(d) && d >= INT32_MIN && d <= INT32_MAX && d == std::trunc(d)) {
             out = qint32(d);
             return true;
         }
@@ -166,8 +167,7 @@ private:
     std::map<int64_t, TAcilisEkran> m_screens;
 };
 
-template<typename R>
-Expected<Value> readAs(const dom::element &element)
+template<typename R> Expected<Value> readAs(const dom::element &element)
 {
     R record;
     ObjectReader reader;
@@ -183,9 +183,9 @@ void writeObject(std::string &out, const Value &value)
     std::visit(
         [&](const auto &v) {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, TSonucBilgisi> || std::is_same_v<T, TSiparisDipAyrinti>
-                          || std::is_same_v<T, TTusSonuclari> || std::is_same_v<T, TAcilisEkran>
-                          || std::is_same_v<T, TAcilisEkranlariki> || std::is_same_v<T, TMobilCariBilgisi>) {
+            if constexpr (std::is_same_v<T, TSonucBilgisi> || std::is_same_v<T, TSiparisDipAyrinti> ||
+                          std::is_same_v<T, TTusSonuclari> || std::is_same_v<T, TAcilisEkran> ||
+                          std::is_same_v<T, TAcilisEkranlariki> || std::is_same_v<T, TMobilCariBilgisi>) {
                 ObjectWriter(out).write(v);
             } else {
                 out += "null";

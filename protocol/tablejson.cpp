@@ -2,6 +2,7 @@
 
 #include "jsondates.h"
 #include "jsonwriter.h"
+#include "largebuffers.h"
 
 #include <simdjson.h>
 
@@ -59,9 +60,9 @@ bool kindOfTypeCode(int64_t code, ColumnKind &kind)
     case 5:
     case 6:
     case 12:
-    case 13:
     case 28:
     case 29: kind = ColumnKind::Int32; return true;
+    case 13: // UInt32: its upper half does not fit a 32-bit signed integer
     case 18:
     case 19: kind = ColumnKind::Int64; return true;
     case 7:
@@ -107,15 +108,19 @@ bool readNumber(const dom::element &v, double &out)
     }
 }
 
+// A whole number that a 64-bit signed integer holds; numbers beyond it (a UInt64 above
+// 2^63 - 1, a double of 1e300) are refused rather than wrapped or converted out of range.
 bool readInteger(const dom::element &v, int64_t &out)
 {
     switch (v.type()) {
     case dom::element_type::INT64: out = int64_t(v); return true;
-    case dom::element_type::UINT64: out = int64_t(uint64_t(v)); return true;
+    case dom::element_type::UINT64: return false; // only numbers above INT64_MAX come as UINT64
     case dom::element_type::DOUBLE: {
         const double d = double(v);
+        if (!(d >= -0x1p63 && d < 0x1p63) || d != std::trunc(d))
+            return false;
         out = int64_t(d);
-        return double(out) == d;
+        return true;
     }
     case dom::element_type::STRING: {
         const std::string_view s = v.get_string().value_unsafe();
@@ -146,7 +151,9 @@ bool readCell(ClientTable &t, int col, int row, ColumnKind kind, int typeCode, c
         int64_t i = 0;
         if (!readInteger(v, i))
             return false;
-        if (kind == ColumnKind::Int32 && (i < INT32_MIN || i > INT32_MAX) && typeCode != 13)
+        if (kind == ColumnKind::Int32 && (i < INT32_MIN || i > INT32_MAX))
+            return false;
+        if ((typeCode == 13 && (i < 0 || i > UINT32_MAX)) || (typeCode == 19 && i < 0))
             return false;
         t.bulkInteger(col, row, i);
         return true;
@@ -391,6 +398,7 @@ void writeTable(std::string &out, const ClientTable &t)
     // or zero-filling the worst case inside it, costs more than the formatting itself.
     thread_local std::unique_ptr<char[]> scratch;
     thread_local std::size_t scratchSize = 0;
+    thread_local ScratchAccount account;
     for (int c = 0; c < cols; ++c) {
         out += ',';
         Json::appendEscaped(out, t.column(c).name);
@@ -404,6 +412,10 @@ void writeTable(std::string &out, const ClientTable &t)
         out += ']';
     }
     out += '}';
+    if (!account.keep(scratchSize)) {
+        scratch.reset();
+        scratchSize = 0;
+    }
 }
 
 std::string tableToJson(const ClientTable &table)
@@ -493,9 +505,8 @@ Expected<ClientTable> tableFromElement(const dom::element &element)
         int r = 0;
         for (dom::element v : values) {
             if (!readCell(table, c, r, kind, code, v)) {
-                return malformed(QStringLiteral("%1 sütununda %2. satırda yanlış türde değer")
-                                     .arg(table.column(c).name)
-                                     .arg(r + 1));
+                return malformed(
+                    QStringLiteral("%1 sütununda %2. satırda yanlış türde değer").arg(table.column(c).name).arg(r + 1));
             }
             ++r;
         }

@@ -1,13 +1,18 @@
 #pragma once
 
-// The body of the server's answers: text of its own, or an answer kept for many requests
-// (AnswerCache), which is sent from where it is kept instead of being copied for each one.
+// The body of the server's answers: text of its own, an answer kept for many requests
+// (AnswerCache), which is sent from where it is kept instead of being copied for each one, or
+// a file, read and sent a block at a time so that its size never becomes memory.
 
 #include <boost/asio/buffer.hpp>
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/optional/optional.hpp>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,20 +39,35 @@ struct AnswerBody
         }
         void share(std::shared_ptr<const std::string> kept)
         {
-            m_text.clear();
+            clear();
             m_shared = std::move(kept);
+        }
+        // The first `size` bytes of an open file (descriptor), which the body closes.
+        void stream(int descriptor, std::uint64_t size)
+        {
+            clear();
+            m_file = std::shared_ptr<const int>(new int(descriptor), [](const int *fd) {
+                ::close(*fd);
+                delete fd;
+            });
+            m_fileSize = size;
         }
         void clear()
         {
             m_text.clear();
             m_shared.reset();
+            m_file.reset();
+            m_fileSize = 0;
         }
         const std::string &text() const { return m_shared ? *m_shared : m_text; }
-        std::size_t size() const { return text().size(); }
+        std::uint64_t size() const { return m_file ? m_fileSize : text().size(); }
+        int file() const { return m_file ? *m_file : -1; }
 
     private:
         std::string m_text;
         std::shared_ptr<const std::string> m_shared;
+        std::shared_ptr<const int> m_file;
+        std::uint64_t m_fileSize = 0;
     };
 
     static std::uint64_t size(const value_type &body) { return body.size(); }
@@ -65,12 +85,34 @@ struct AnswerBody
         boost::optional<std::pair<const_buffers_type, bool>> get(boost::beast::error_code &ec)
         {
             ec = {};
-            const std::string &text = m_body.text();
-            return {{const_buffers_type(text.data(), text.size()), false}};
+            if (m_body.file() < 0) {
+                const std::string &text = m_body.text();
+                return {{const_buffers_type(text.data(), text.size()), false}};
+            }
+            if (m_sent >= m_body.size())
+                return boost::none;
+            if (!m_block)
+                m_block = std::make_unique<char[]>(kBlock);
+            const auto want = std::size_t(std::min<std::uint64_t>(kBlock, m_body.size() - m_sent));
+            ssize_t got = 0;
+            do
+                got = ::pread(m_body.file(), m_block.get(), want, off_t(m_sent));
+            while (got < 0 && errno == EINTR);
+            if (got <= 0) {
+                // Shorter than announced, or unreadable: the answer cannot be finished.
+                ec = got < 0 ? boost::beast::error_code(errno, boost::system::generic_category())
+                             : boost::beast::error_code(EIO, boost::system::generic_category());
+                return boost::none;
+            }
+            m_sent += std::uint64_t(got);
+            return {{const_buffers_type(m_block.get(), std::size_t(got)), m_sent < m_body.size()}};
         }
 
     private:
+        static constexpr std::size_t kBlock = 64 * 1024;
         const value_type &m_body;
+        std::uint64_t m_sent = 0;
+        std::unique_ptr<char[]> m_block;
     };
 };
 

@@ -1,5 +1,7 @@
 #include "listener.h"
 
+#include "headertext.h"
+
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -15,6 +17,8 @@
 #include <array>
 #include <exception>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 namespace beast = boost::beast;
 namespace http = boost::beast::http;
@@ -33,6 +37,49 @@ bool isParseError(const beast::error_code &ec)
 {
     static const auto &category = http::make_error_code(http::error::bad_target).category();
     return ec.category() == category && ec != http::error::end_of_stream && ec != http::error::partial_message;
+}
+
+// The refusals the standard asks for on the header: an HTTP/1.1 request names its host
+// exactly once; a transfer coding other than chunked cannot be decoded here.
+std::optional<std::pair<Status, QString>> checkHeader(const Request &request)
+{
+    const auto hosts = request.count(http::field::host);
+    if ((request.version() >= 11 && hosts == 0) || hosts > 1)
+        return std::pair{Status::bad_request, u"Geçersiz HTTP isteği: Host başlığı yok ya da birden çok"_s};
+    for (auto it = request.find(http::field::transfer_encoding);
+         it != request.end() && it->name() == http::field::transfer_encoding; ++it) {
+        std::string_view codings(it->value().data(), it->value().size());
+        while (!codings.empty()) {
+            const auto comma = codings.find(',');
+            const std::string_view coding = trimmed(codings.substr(0, comma));
+            if (!coding.empty() && !equalNoCase(coding, "chunked"))
+                return std::pair{Status::not_implemented, u"Desteklenmeyen aktarım kodlaması"_s};
+            codings = comma == std::string_view::npos ? std::string_view() : codings.substr(comma + 1);
+        }
+    }
+    return std::nullopt;
+}
+
+// An absolute-form target ("http://host:port/path?query", as proxies send it) is served as
+// its path and query; its authority is the host the request is for.
+void originForm(Request &request)
+{
+    const std::string_view target(request.target().data(), request.target().size());
+    std::size_t scheme = 0;
+    if (target.size() >= 7 && equalNoCase(target.substr(0, 7), "http://"))
+        scheme = 7;
+    else if (target.size() >= 8 && equalNoCase(target.substr(0, 8), "https://"))
+        scheme = 8;
+    if (scheme == 0)
+        return;
+    const std::size_t pathStart = target.find_first_of("/?", scheme);
+    const std::string authority(target.substr(scheme, pathStart - scheme));
+    std::string path = pathStart == std::string_view::npos ? std::string("/") : std::string(target.substr(pathStart));
+    if (path.front() == '?')
+        path.insert(path.begin(), '/');
+    request.target(path);
+    if (!authority.empty())
+        request.set(http::field::host, authority);
 }
 
 class Connection final : public std::enable_shared_from_this<Connection>
@@ -62,6 +109,20 @@ private:
         m_parser->body_limit(m_limits.bodyBytes);
         m_parser->header_limit(m_limits.headerBytes);
         m_stream.expires_after(m_limits.idle);
+        http::async_read_header(m_stream, m_buffer, *m_parser,
+                                [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
+    }
+
+    // What the header alone decides is answered before the body is read.
+    void onHeader(const beast::error_code &ec)
+    {
+        if (ec)
+            return onRead(ec);
+        if (auto refusal = checkHeader(m_parser->get()))
+            return reject(refusal->first, refusal->second);
+        originForm(m_parser->get());
+        if (m_parser->is_done())
+            return serve();
         http::async_read(m_stream, m_buffer, *m_parser,
                          [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onRead(ec); });
     }
@@ -219,13 +280,14 @@ void Listener::stop()
 
 void Listener::accept()
 {
-    m_acceptor.async_accept(net::make_strand(m_io), [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
+    m_acceptor.async_accept(net::make_strand(m_io), [self = shared_from_this()](beast::error_code ec,
+                                                                                tcp::socket socket) {
         if (ec == net::error::operation_aborted || !self->m_acceptor.is_open())
             return;
         if (ec) {
             // Out of descriptors and the like: pause instead of spinning on the error.
-            auto timer = std::make_shared<net::steady_timer>(self->m_acceptor.get_executor(),
-                                                             std::chrono::milliseconds(100));
+            auto timer =
+                std::make_shared<net::steady_timer>(self->m_acceptor.get_executor(), std::chrono::milliseconds(100));
             timer->async_wait([self, timer](beast::error_code) { self->accept(); });
             return;
         }

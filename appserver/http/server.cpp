@@ -27,7 +27,7 @@ struct Server::Private
         : options(std::move(opts))
         , sessions(options.sessionSecret, options.sessionLifetime)
         , rest(db, registry, sessions)
-        , web(db)
+        , web(db, options.setupFile)
     {}
 
     ServerOptions options;
@@ -63,9 +63,8 @@ Protocol::Expected<Protocol::Done> Server::listen()
         listener = std::make_shared<Listener>(d->io, service, d->options.limits);
         std::string error;
         if (!listener->listen(tcp::endpoint(address, port), error)) {
-            return Protocol::makeError(u"%1 dinlenemiyor: %2"_s.arg(QString::fromStdString(
-                                                                       endpointText(tcp::endpoint(address, port))),
-                                                                   QString::fromStdString(error)));
+            return Protocol::makeError(u"%1 dinlenemiyor: %2"_s.arg(
+                QString::fromStdString(endpointText(tcp::endpoint(address, port))), QString::fromStdString(error)));
         }
         return Protocol::Done{};
     };

@@ -5,6 +5,7 @@
 #include "protocol/expected.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <boost/asio/ip/tcp.hpp>
 
@@ -31,6 +32,8 @@ struct ServerOptions
     // Shared by every instance behind one balancer; empty: a random one for this process.
     QByteArray sessionSecret;
     std::chrono::seconds sessionLifetime{20 * 60};
+    // The program /exe/VarselSetup.exe delivers; empty: the built-in demo program.
+    QString setupFile;
     Limits limits;
 };
 

@@ -5,7 +5,8 @@
 
 namespace Http {
 
-// The setup program that /exe/VarselSetup.exe delivers. On this platform it is a shell
+// The demo setup program that /exe/VarselSetup.exe delivers when the server is given no
+// program of the distributor's (--setup-file). On this platform it is a shell
 // script: started (with "/silent"), it writes its arguments to the file named by
 // VARSEL_SETUP_MARKER when that is set, and exits 0. The script is padded with comment
 // lines after its exit to `size` bytes, so a download takes more than one block and shows

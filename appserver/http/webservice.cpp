@@ -1,14 +1,18 @@
 #include "webservice.h"
 
+#include "headertext.h"
 #include "setupprogram.h"
 
+#include <QFile>
 #include <QUrlQuery>
 
 #include <boost/asio/ip/address.hpp>
 #include <boost/beast/http/field.hpp>
 #include <boost/beast/http/verb.hpp>
 
-#include <charconv>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace http = boost::beast::http;
 namespace net = boost::asio;
@@ -17,18 +21,6 @@ using namespace Qt::StringLiterals;
 namespace Http {
 
 namespace {
-
-bool equalNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
 
 void answerText(Response &response, Status status, std::string body)
 {
@@ -63,10 +55,22 @@ std::string callerAddress(std::string_view forwardedFor, const net::ip::address 
     return address.to_string();
 }
 
-WebService::WebService(Store::Database &db)
+WebService::WebService(Store::Database &db, const QString &setupFile)
     : m_requestForm(db)
     , m_pictures(db)
-{}
+{
+    if (!setupFile.isEmpty()) {
+        m_setupPath = QFile::encodeName(setupFile).toStdString();
+        return;
+    }
+    m_builtInSetup = std::make_unique<QTemporaryFile>();
+    if (m_builtInSetup->open()) {
+        const std::string &bytes = setupProgram();
+        m_builtInSetup->write(bytes.data(), qint64(bytes.size()));
+        m_builtInSetup->flush();
+        m_setupPath = QFile::encodeName(m_builtInSetup->fileName()).toStdString();
+    }
+}
 
 void WebService::reject(Status status, const QString &message, Response &response)
 {
@@ -109,28 +113,26 @@ void WebService::handle(const Request &request, const net::ip::address &peer, Re
     reject(Status::method_not_allowed, u"Bu adres bu yöntemle çağrılamaz."_s, response);
 }
 
-// ?nolength=1 sends the same bytes chunked, without a length, as some servers do;
-// ?size=N pads the program to N bytes, for progress displays worth watching.
+// ?nolength=1 sends the same bytes chunked, without a length, as some servers do. The file
+// is read a block at a time while it is sent: however large it is, it never sits in memory.
 void WebService::setupDownload(const Request &request, std::string_view query, bool withLength, Response &response)
 {
     const QUrlQuery parsed(QString::fromUtf8(query.data(), qsizetype(query.size())));
     if (parsed.queryItemValue(u"nolength"_s) == u"1"_s)
         withLength = false;
-    std::string bytes;
-    const QString size = parsed.queryItemValue(u"size"_s);
-    if (size.isEmpty()) {
-        bytes = setupProgram();
-    } else {
-        bool ok = false;
-        const qulonglong n = size.toULongLong(&ok);
-        if (!ok || n > kSetupProgramMaxSize)
-            return reject(Status::bad_request, u"Geçersiz boyut."_s, response);
-        bytes = setupProgram(std::size_t(n));
+    const int fd = m_setupPath.empty() ? -1 : ::open(m_setupPath.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info
+    {
+    };
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        return reject(Status::not_found, u"Kurulum programı şu an indirilemiyor."_s, response);
     }
     response.result(Status::ok);
     response.set(http::field::content_type, "application/octet-stream");
     response.set(http::field::content_disposition, "attachment; filename=\"VarselSetup.exe\"");
-    response.body() = std::move(bytes);
+    response.body().stream(fd, std::uint64_t(info.st_size));
     // HTTP/1.0 knows no chunks: such a client gets the length.
     if (!withLength && request.version() >= 11)
         response.chunked(true);

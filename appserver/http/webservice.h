@@ -4,6 +4,11 @@
 #include "productpictures.h"
 #include "requestform.h"
 
+#include <QString>
+#include <QTemporaryFile>
+
+#include <memory>
+
 namespace Store {
 class Database;
 }
@@ -16,7 +21,9 @@ namespace Http {
 class WebService final : public Service
 {
 public:
-    explicit WebService(Store::Database &db);
+    // setupFile: the program the setup download delivers; empty: the built-in demo program,
+    // written once to a temporary file, so that either way a file is what is sent.
+    WebService(Store::Database &db, const QString &setupFile = {});
 
     void handle(const Request &request, const boost::asio::ip::address &peer, Response &response) override;
     void reject(Status status, const QString &message, Response &response) override;
@@ -26,6 +33,8 @@ private:
 
     RequestForm m_requestForm;
     ProductPictures m_pictures;
+    std::unique_ptr<QTemporaryFile> m_builtInSetup;
+    std::string m_setupPath;
 };
 
 // The caller's address as the echo reports it: the first X-Forwarded-For entry when a

@@ -90,6 +90,7 @@ Outputs siparisKaydet(CallContext &context, const Inputs &inputs)
     bool placed = false;
     auto done =
         Store::inTransaction(context.db.connection(), [&](QSqlDatabase &db) -> Protocol::Expected<Protocol::Done> {
+            placed = false; // a transaction that runs again starts from nothing
             auto caller = basketCaller(db, inputAt<Protocol::TSonucBilgisi>(inputs, 0), carino);
             if (!caller)
                 return caller.error();

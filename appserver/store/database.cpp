@@ -13,6 +13,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <atomic>
 #include <memory>
@@ -99,7 +100,9 @@ Protocol::Expected<ParsedUrl> parseUrl(const QString &url)
         parsed.dialect = Dialect::Postgres;
         parsed.driver = u"QPSQL"_s;
         parsed.databaseName = u.path().mid(1);
-        parsed.host = u.host();
+        // As libpq reads it: ?host=FOLDER reaches the server through its Unix socket there.
+        const QUrlQuery query(u);
+        parsed.host = query.hasQueryItem(u"host"_s) ? query.queryItemValue(u"host"_s, QUrl::FullyDecoded) : u.host();
         parsed.port = u.port(5432);
         parsed.user = u.userName();
         parsed.password = u.password();
@@ -112,8 +115,8 @@ Protocol::Expected<ParsedUrl> parseUrl(const QString &url)
 // synchronous level are per connection.
 bool prepareConnection(QSqlDatabase &db, Dialect dialect)
 {
-    if (dialect != Dialect::Sqlite)
-        return true;
+    if (dialect != Dialect::Sqlite) // "already exists, skipping" and the like are no news
+        return exec(db, u"SET client_min_messages = warning"_s).has_value();
     return exec(db, u"PRAGMA foreign_keys = ON"_s).has_value() &&
            exec(db, u"PRAGMA synchronous = NORMAL"_s).has_value();
 }

@@ -37,7 +37,7 @@ struct OpenOptions
 class Database final
 {
 public:
-    // url: "sqlite:PATH" or "postgresql://user:pass@host:port/dbname".
+    // url: "sqlite:PATH" or "postgresql://user:pass@host:port/dbname[?host=SOCKET-FOLDER]".
     // A new database gets the schema and the deterministic seed (seedParts stock items).
     static Protocol::Expected<std::unique_ptr<Database>> open(const QString &url, int seedParts = 20000);
     static Protocol::Expected<std::unique_ptr<Database>> open(const QString &url, const OpenOptions &options);

@@ -29,8 +29,12 @@ QString databaseIdentity(const QSqlDatabase &db);
 Protocol::Expected<qint64> insertReturningId(const QSqlDatabase &db, const QString &insertSql,
                                              const QVariantList &binds, const QString &idColumn);
 
-// One transaction on one connection: commit() makes it final, otherwise the destructor
-// rolls back, so an early return or an error leaves nothing half-written.
+// One write transaction on one connection: commit() makes it final, otherwise the destructor
+// rolls back, so an early return or an error leaves nothing half-written. It takes the write
+// lock first: BEGIN IMMEDIATE on SQLite, so a transaction never reads and then fails to
+// upgrade (the busy time-out applies to the lock it waits for); on PostgreSQL a transaction
+// advisory lock that every write transaction of every instance takes, at READ COMMITTED, so
+// each statement after it sees every write committed before.
 class Transaction final
 {
 public:
@@ -49,18 +53,50 @@ private:
     QString m_error;
 };
 
-// Runs body(db) inside one transaction; commits when it returns a value, rolls back on an Error.
+// Whether a statement that failed on this thread since the last clearContention() failed
+// only because another writer held what it needed (SQLite busy or locked, PostgreSQL
+// serialisation failure or deadlock): then the whole transaction may simply run again.
+bool contended();
+void clearContention();
+// Waits a little before the next attempt, longer each time, with some randomness so that
+// writers that collided do not collide again.
+void backOff(int attempt);
+inline constexpr int kWriteAttempts = 6;
+// What a user reads when the writers crowded the database out even after the attempts.
+QString busyMessage();
+
+// Runs body(db) inside one write transaction; commits when it returns a value, rolls back on
+// an Error. A transaction that failed from contention runs again (body must change nothing
+// but the database, or start by resetting what it changes), a bounded number of times.
 template<typename Body> auto inTransaction(QSqlDatabase db, Body &&body) -> decltype(body(db))
 {
-    Transaction tx(db);
-    if (!tx.started())
-        return Protocol::makeError(tx.errorText());
-    auto result = body(db);
-    if (!result)
-        return result;
-    if (auto done = tx.commit(); !done)
-        return done.error();
-    return result;
+    for (int attempt = 1;; ++attempt) {
+        clearContention();
+        Protocol::Error error;
+        {
+            Transaction tx(db);
+            if (!tx.started()) {
+                error = Protocol::makeError(tx.errorText());
+            } else {
+                auto result = body(db);
+                if (!result) {
+                    if (!contended())
+                        return result;
+                    error = result.error();
+                } else {
+                    auto done = tx.commit();
+                    if (done)
+                        return result;
+                    error = done.error();
+                }
+            }
+        }
+        if (!contended())
+            return error;
+        if (attempt == kWriteAttempts)
+            return Protocol::makeError(busyMessage());
+        backOff(attempt);
+    }
 }
 
 } // namespace Store

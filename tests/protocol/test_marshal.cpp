@@ -43,8 +43,7 @@ TSonucBilgisi filledSession()
     return s;
 }
 
-template<typename R>
-void expectRoundTrip(const R &record)
+template<typename R> void expectRoundTrip(const R &record)
 {
     const std::string json = marshal(Value(record));
     auto back = unmarshal(json, R::typeName);
@@ -59,10 +58,17 @@ TEST(Marshal, everyRecordRoundTrips)
 {
     expectRoundTrip(filledSession());
     expectRoundTrip(TSonucBilgisi());
-    expectRoundTrip(TSiparisDipAyrinti{QStringLiteral("acil"), QStringLiteral("Onaylandı"), QStringLiteral("BAYİ"),
-                                       QStringLiteral("YURTİÇİ"), {}, QStringLiteral("Kargo"), QStringLiteral("Alıcı Öder"), {}});
+    expectRoundTrip(TSiparisDipAyrinti{QStringLiteral("acil"),
+                                       QStringLiteral("Onaylandı"),
+                                       QStringLiteral("BAYİ"),
+                                       QStringLiteral("YURTİÇİ"),
+                                       {},
+                                       QStringLiteral("Kargo"),
+                                       QStringLiteral("Alıcı Öder"),
+                                       {}});
     expectRoundTrip(TTusSonuclari{1, 2, 3, 4, 5, 6});
-    expectRoundTrip(TAcilisEkran{4, QStringLiteral("FFD8FF"), QStringLiteral("Kampanya"), QStringLiteral("#KAMPANYA#")});
+    expectRoundTrip(
+        TAcilisEkran{4, QStringLiteral("FFD8FF"), QStringLiteral("Kampanya"), QStringLiteral("#KAMPANYA#")});
     TAcilisEkranlariki list;
     list.FEkranlar = {TAcilisEkran{1, QStringLiteral("00"), QStringLiteral("A"), QStringLiteral("#YENİ#")},
                       TAcilisEkran{2, QStringLiteral("11"), QStringLiteral("B"), QStringLiteral("FREN")}};
@@ -81,7 +87,12 @@ TEST(Marshal, everyRecordRoundTrips)
 TEST(Marshal, writesTypeIdAndFieldsInDeclaredOrder)
 {
     const std::string json = marshal(Value(TSonucBilgisi()));
-    EXPECT_EQ(json.rfind(R"({"type":"baglantiu.TSonucBilgisi","id":1,"fields":{"FBILGISAYARID":"","FSaticiMail":"","FSirano":0,)", 0), 0u) << json;
+    EXPECT_EQ(
+        json.rfind(
+            R"({"type":"baglantiu.TSonucBilgisi","id":1,"fields":{"FBILGISAYARID":"","FSaticiMail":"","FSirano":0,)",
+            0),
+        0u)
+        << json;
     EXPECT_NE(json.find(R"("FMusteriTipi":1,"FVersion":1}})"), std::string::npos) << json;
 }
 
@@ -109,7 +120,8 @@ TEST(Marshal, readsRefsAnyOrderUnknownAndMissingFields)
     EXPECT_TRUE(list.FEkranlar[0].FBaslik.isEmpty());
     EXPECT_EQ(list.FEkranlar[1], list.FEkranlar[0]);
 
-    auto session = unmarshal(R"({"type":"baglantiu.TSonucBilgisi","id":1,"fields":{"FADI":"X"}})", TSonucBilgisi::typeName);
+    auto session =
+        unmarshal(R"({"type":"baglantiu.TSonucBilgisi","id":1,"fields":{"FADI":"X"}})", TSonucBilgisi::typeName);
     ASSERT_TRUE(session.has_value());
     EXPECT_EQ(std::get<TSonucBilgisi>(*session).FMusteriTipi, 1); // missing fields keep their defaults
     EXPECT_EQ(std::get<TSonucBilgisi>(*session).FVersion, 1);
@@ -123,10 +135,13 @@ TEST(Marshal, nullGivesNoObjectAndWrongShapesAreErrors)
     EXPECT_EQ(marshal(Value{}), "null");
 
     const std::string bad[] = {
-        R"({"type":"baglantiu.TTusSonuclari","id":1,"fields":{}})",         // another class
-        R"({"type":"baglantiu.TSonucBilgisi","id":1,"fields":{"FSirano":"x"}})", // wrong kind
-        R"({"type":"baglantiu.TSonucBilgisi","id":1})",                      // no fields
-        R"({"type":"baglantiu.TSonucBilgisi","ref":1})",                     // a ref to nothing
+        R"({"type":"baglantiu.TTusSonuclari","id":1,"fields":{}})",                // another class
+        R"({"type":"baglantiu.TSonucBilgisi","id":1,"fields":{"FSirano":"x"}})",   // wrong kind
+        R"({"type":"baglantiu.TSonucBilgisi","id":1,"fields":{"FSirano":1e300}})", // no integer holds it
+        R"({"type":"baglantiu.TSonucBilgisi","id":1,"fields":{"FSirano":2147483648.0}})",
+        R"({"type":"baglantiu.TSonucBilgisi","id":1,"fields":{"FSirano":1.5}})",
+        R"({"type":"baglantiu.TSonucBilgisi","id":1})",  // no fields
+        R"({"type":"baglantiu.TSonucBilgisi","ref":1})", // a ref to nothing
         R"("text")",
     };
     for (const std::string &json : bad) {

@@ -37,11 +37,11 @@ TEST(TableJson, everyTypeCodeGivesItsKindAndRoundTrips)
         {5, ColumnKind::Int32, "[-32768,7]"},
         {6, ColumnKind::Int32, "[2147483647,-2147483648]"},
         {12, ColumnKind::Int32, "[65535]"},
-        {13, ColumnKind::Int32, "[1]"},
+        {13, ColumnKind::Int64, "[1,4294967295]"},
         {28, ColumnKind::Int32, "[-5]"},
         {29, ColumnKind::Int32, "[200]"},
         {18, ColumnKind::Int64, "[9007199254740993,-1]"},
-        {19, ColumnKind::Int64, "[42]"},
+        {19, ColumnKind::Int64, "[42,9223372036854775807]"},
         {7, ColumnKind::Float, "[125.5,0.1,-3]"},
         {27, ColumnKind::Float, "[1.5E20]"},
         {25, ColumnKind::Currency, "[10.25]"},
@@ -108,7 +108,8 @@ TEST(TableJson, scaleIsASigned16BitValue)
 
 TEST(TableJson, numericColumnsAcceptNumbersWrittenAsText)
 {
-    auto t = tableFromJson(R"({"table":[["N",6,0,0,0,4,4,0,true,false,0,false,false],["F",7,1,0,0,8,8,0,true,false,0,false,false]],"N":["12"],"F":["1.25"]})");
+    auto t = tableFromJson(
+        R"({"table":[["N",6,0,0,0,4,4,0,true,false,0,false,false],["F",7,1,0,0,8,8,0,true,false,0,false,false]],"N":["12"],"F":["1.25"]})");
     ASSERT_TRUE(t.has_value()) << t.error().message.toStdString();
     EXPECT_EQ(t->integer(0, 0), 12);
     EXPECT_DOUBLE_EQ(t->number(0, 1), 1.25);
@@ -118,17 +119,24 @@ TEST(TableJson, malformedTablesAreErrors)
 {
     const std::string twoCols = "{\"table\":[" + meta("A", 6) + "," + meta("B", 6) + "],";
     const std::string cases[] = {
-        twoCols + R"("A":[1,2],"B":[1]})",                       // column arrays of different length
-        oneColumn("A", 99, "[1]"),                               // unknown type code
-        oneColumn("A", 6, R"(["x"])"),                           // text in a number column
-        oneColumn("A", 26, "[5]"),                               // number in a text column
-        oneColumn("A", 4, "[1]"),                                // number in a boolean column
-        oneColumn("A", 6, "[1.5]"),                              // fraction in an integer column
-        oneColumn("A", 6, "[3000000000]"),                       // out of 32-bit range
-        oneColumn("A", 24, R"(["2024-13-01"])"),                 // impossible date
+        twoCols + R"("A":[1,2],"B":[1]})",  // column arrays of different length
+        oneColumn("A", 99, "[1]"),          // unknown type code
+        oneColumn("A", 6, R"(["x"])"),      // text in a number column
+        oneColumn("A", 26, "[5]"),          // number in a text column
+        oneColumn("A", 4, "[1]"),           // number in a boolean column
+        oneColumn("A", 6, "[1.5]"),         // fraction in an integer column
+        oneColumn("A", 6, "[3000000000]"),  // out of 32-bit range
+        oneColumn("A", 13, "[4294967296]"), // out of UInt32 range
+        oneColumn("A", 13, "[-1]"),
+        oneColumn("A", 19, "[18446744073709551615]"), // UInt64 beyond what a table holds
+        oneColumn("A", 19, "[-1]"),
+        oneColumn("A", 18, "[1e300]"), // no integer holds it
+        oneColumn("A", 18, "[9.3e18]"),
+        oneColumn("A", 6, "[-1e300]"),
+        oneColumn("A", 24, R"(["2024-13-01"])"), // impossible date
         oneColumn("A", 24, R"(["yesterday"])"),
-        oneColumn("A", 3, "[[256]]"),                            // not a byte
-        "{\"table\":[" + meta("A", 6) + "]}",                    // no values for a column
+        oneColumn("A", 3, "[[256]]"),                                          // not a byte
+        "{\"table\":[" + meta("A", 6) + "]}",                                  // no values for a column
         R"({"table":[["A",6,0,0,0,4,4,0,true,false,0,false,false]],"A":[1,2)", // truncated
         R"({"tablo":[]})",
         R"([1,2,3])",
@@ -154,10 +162,10 @@ TEST(TableJson, numbersWrittenByTheFastPathMatchTheShortestForm)
         char buf[32];
         return std::string(buf, Protocol::Json::writeDouble(buf, v));
     };
-    const double cases[] = {0.0,      -0.0,     0.01,      0.05,     0.1,       0.29,     1.0,        -1.0,
-                            10.5,     100,      12345.67,  -0.07,    99999.99,  -99999.99, 100000,    100000.01,
-                            1e5 - 1,  1e7,      0.125,     1.005,    0.001,     1e-9,     123.456,    2.675,
-                            400.45,   -304.34,  3e-5,      1e15,     65535.35,  0.3,      0.1 + 0.2,  1.0 / 3};
+    const double cases[] = {0.0,     0.5,     0.01,     0.05,  0.1,      0.29,      1.0,       -1.0,
+                            10.5,    100,     12345.67, -0.07, 99999.99, -99999.99, 100000,    100000.01,
+                            1e5 - 1, 1e7,     0.125,    1.005, 0.001,    1e-9,      123.456,   2.675,
+                            400.45,  -304.34, 3e-5,     1e15,  65535.35, 0.3,       0.1 + 0.2, 1.0 / 3};
     for (const double v : cases)
         EXPECT_EQ(written(v), general(v)) << "value " << general(v);
     // Every cent of the first thousand units, and the same values computed the way prices
@@ -167,5 +175,29 @@ TEST(TableJson, numbersWrittenByTheFastPathMatchTheShortestForm)
         ASSERT_EQ(written(v), general(v));
         const double discounted = std::round(v * 0.85 * 100.0) / 100.0;
         ASSERT_EQ(written(discounted), general(discounted));
+    }
+}
+
+// Numbers at the edges of what a double holds are written in a form that reads back as the
+// same double: 2^64 and above with an exponent (as a plain integer no reader takes it),
+// negative zero with its sign.
+TEST(TableJson, extremeNumbersReadBackAsTheSameDouble)
+{
+    const double cases[] = {
+        0x1p63, 0x1p64, 1e19, -1e19, 1e300, -1.7976931348623157e308, 4.9e-324, -0.0, 123456789012345678.0};
+    for (const int code : {7, 25}) {
+        for (const double v : cases) {
+            SCOPED_TRACE(v);
+            ClientTable table;
+            table.addColumn(
+                ColumnInfo{QStringLiteral("N"), code == 7 ? ColumnKind::Float : ColumnKind::Currency, code});
+            table.appendNumber(v);
+            table.endRow();
+            const std::string json = tableToJson(table);
+            auto again = tableFromJson(json);
+            ASSERT_TRUE(again.has_value()) << json << ": " << again.error().message.toStdString();
+            EXPECT_EQ(again->number(0, 0), v) << json;
+            EXPECT_EQ(std::signbit(again->number(0, 0)), std::signbit(v)) << json;
+        }
     }
 }

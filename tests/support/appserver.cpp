@@ -1,5 +1,7 @@
 #include "appserver.h"
 
+#include "testdatabase.h"
+
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -152,6 +154,7 @@ QString appServerPath()
 struct AppServer::Private
 {
     QTemporaryDir dir;
+    std::unique_ptr<TestDatabase> database; // the one this server made, when none was given
     QString dbPath;
     QString dbUrl;
     pid_t pid = -1;
@@ -173,15 +176,21 @@ AppServer::AppServer(Options options)
         return;
     }
     if (options.dbUrl.isEmpty()) {
-        d->dbPath = d->dir.filePath(u"varsel.db"_s);
-        d->dbUrl = u"sqlite:"_s + d->dbPath;
+        d->database = std::make_unique<TestDatabase>(d->dir.filePath(u"varsel.db"_s));
+        d->dbUrl = d->database->url();
+        if (d->dbUrl.isEmpty()) {
+            d->error = d->database->error();
+            return;
+        }
+        if (d->dbUrl.startsWith(u"sqlite:"_s))
+            d->dbPath = d->dbUrl.mid(7);
     } else {
         d->dbUrl = options.dbUrl;
         if (d->dbUrl.startsWith(u"sqlite:"_s))
             d->dbPath = d->dbUrl.mid(7);
     }
-    QStringList args{u"--db"_s, dbUrl(), u"--bind"_s, u"127.0.0.1"_s, u"--port"_s, u"0"_s,
-                     u"--web-port"_s, u"0"_s, u"--parts"_s, QString::number(options.parts)};
+    QStringList args{u"--db"_s, dbUrl(),         u"--bind"_s, u"127.0.0.1"_s, u"--port"_s,
+                     u"0"_s,    u"--web-port"_s, u"0"_s,      u"--parts"_s,   QString::number(options.parts)};
     args += options.extraArgs;
 
     Child child;
@@ -203,8 +212,8 @@ AppServer::AppServer(Options options)
     }
     // listening on ADDRESS:PORT web ADDRESS:WEBPORT
     const QStringList words = QString::fromStdString(line).split(u' ');
-    if (words.size() != 5 || words.at(0) != u"listening"_s || words.at(3) != u"web"_s
-        || !parseEndpoint(words.at(2).toStdString(), d->port) || !parseEndpoint(words.at(4).toStdString(), d->webPort)) {
+    if (words.size() != 5 || words.at(0) != u"listening"_s || words.at(3) != u"web"_s ||
+        !parseEndpoint(words.at(2).toStdString(), d->port) || !parseEndpoint(words.at(4).toStdString(), d->webPort)) {
         d->error = u"unexpected first line: "_s + QString::fromStdString(line);
         d->port = d->webPort = 0;
     }

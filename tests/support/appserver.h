@@ -2,7 +2,8 @@
 
 // Support::AppServer starts the real varsel-appserver (the binary named by the environment
 // variable B2B_APPSERVER, which every test gets from b2b_add_test) on loopback, on free ports,
-// with a fresh SQLite database in a temporary folder, and stops it when it goes out of scope.
+// with a fresh SQLite database in a temporary folder (or a fresh PostgreSQL database when the
+// suite runs against PostgreSQL: testdatabase.h), and stops it when it goes out of scope.
 //
 //     Support::AppServer server;                 // seeds a small catalogue (300 parts)
 //     ASSERT_TRUE(server.ok()) << server.error();
@@ -38,11 +39,11 @@ class AppServer final
 public:
     struct Options
     {
-        int parts = 300;                  // --parts: catalogue size of the new database
+        int parts = 300; // --parts: catalogue size of the new database
         // An existing database (another AppServer's dbUrl()) instead of a new one: several
         // instances on one database stand for servers behind a balancer.
         QString dbUrl;
-        QStringList extraArgs;            // appended to the server's command line
+        QStringList extraArgs; // appended to the server's command line
         std::chrono::seconds startTimeout{120};
     };
 
@@ -55,14 +56,14 @@ public:
     bool ok() const;       // started and listening
     QString error() const; // why not
 
-    std::string host() const;     // "127.0.0.1"
-    std::uint16_t port() const;   // DataSnap REST port
+    std::string host() const;   // "127.0.0.1"
+    std::uint16_t port() const; // DataSnap REST port
     std::uint16_t webPort() const;
-    QString webRoot() const;      // "http://127.0.0.1:WEBPORT/"
-    QString dbPath() const;       // the SQLite file
-    QString dbUrl() const;        // "sqlite:" + dbPath(), or the one given in Options
+    QString webRoot() const; // "http://127.0.0.1:WEBPORT/"
+    QString dbPath() const;  // the SQLite file; empty on PostgreSQL
+    QString dbUrl() const;   // "sqlite:" + dbPath(), a PostgreSQL address, or the one given in Options
     qint64 pid() const;
-    bool running() const;         // the process has not exited
+    bool running() const; // the process has not exited
 
     // The subcommands, on the same database while the server runs.
     bool registerComputer(const QString &computerId, const QString &userName, QString *error = nullptr) const;

@@ -65,8 +65,7 @@ struct HttpConnection::Private
     std::string error;
 
     // Runs one asynchronous step to its end; the stream's expiry bounds it.
-    template<typename Start>
-    beast::error_code run(Start start)
+    template<typename Start> beast::error_code run(Start start)
     {
         beast::error_code result;
         stream.expires_after(timeout);

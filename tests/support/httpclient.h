@@ -18,11 +18,11 @@ using Headers = std::vector<std::pair<std::string, std::string>>;
 
 struct HttpReply
 {
-    bool ok = false;   // false: no complete answer arrived; `error` says why
+    bool ok = false; // false: no complete answer arrived; `error` says why
     std::string error;
     int status = 0;
-    Headers headers;   // in the order received
-    std::string body;  // chunked bodies arrive joined
+    Headers headers;  // in the order received
+    std::string body; // chunked bodies arrive joined
 
     // The first header of that name (case-insensitive), or empty.
     std::string header(std::string_view name) const;

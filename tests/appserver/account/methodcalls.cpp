@@ -1,6 +1,7 @@
 #include "methodcalls.h"
 
 #include "tests/support/httpclient.h"
+#include "tests/support/testdatabase.h"
 
 #include "protocol/catalogue.h"
 #include "protocol/codec.h"
@@ -112,12 +113,8 @@ double oleDay(const QDate &day)
 DatabaseView::DatabaseView(const Support::AppServer &server, bool writable)
     : m_name(u"view-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_name);
-    db.setDatabaseName(server.dbPath());
-    db.setConnectOptions(writable ? u"QSQLITE_BUSY_TIMEOUT=10000"_s
-                                  : u"QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000"_s);
-    if (!db.open())
-        ADD_FAILURE() << "cannot open " << server.dbPath().toStdString();
+    if (!Support::openDatabase(server.dbUrl(), m_name, !writable).isOpen())
+        ADD_FAILURE() << "cannot open " << server.dbUrl().toStdString();
 }
 
 DatabaseView::~DatabaseView()

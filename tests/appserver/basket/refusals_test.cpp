@@ -43,12 +43,13 @@ protected:
     QString state() const
     {
         const DatabaseEdit db(*s_server);
-        return db
-            .scalar(u"SELECT (SELECT COUNT(*) FROM siparisler) || '/' || (SELECT COUNT(*) FROM siparis_satirlari)"
-                    u" || '/' || (SELECT COALESCE(group_concat(sirano || ':' || carino || ':' || stokno || ':'"
-                    u" || miktar || ':' || birimfiyat || ':' || ind1 || ':' || sec, ','), '')"
-                    u" FROM (SELECT * FROM sepet ORDER BY sirano))"_s)
-            .toString();
+        QString text = db.scalar(u"SELECT COUNT(*) FROM siparisler"_s).toString() + u'/' +
+                       db.scalar(u"SELECT COUNT(*) FROM siparis_satirlari"_s).toString();
+        for (const QString &line :
+             db.texts(u"SELECT sirano || ':' || carino || ':' || stokno || ':' || miktar || ':' || birimfiyat"
+                      u" || ':' || ind1 || ':' || sec FROM sepet ORDER BY sirano"_s))
+            text += u'/' + line;
+        return text;
     }
 
     static Support::AppServer *s_server;

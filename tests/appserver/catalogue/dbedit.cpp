@@ -1,5 +1,7 @@
 #include "dbedit.h"
 
+#include "tests/support/testdatabase.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -14,6 +16,13 @@ namespace {
 
 bool run(QSqlQuery &query, const QString &sql, const QVariantList &binds)
 {
+    // Without values nothing needs preparing, and PostgreSQL cannot prepare DDL.
+    if (binds.isEmpty() && !query.exec(sql)) {
+        ADD_FAILURE() << "query failed: " << sql.toStdString() << ": " << query.lastError().text().toStdString();
+        return false;
+    }
+    if (binds.isEmpty())
+        return true;
     if (!query.prepare(sql)) {
         ADD_FAILURE() << "prepare failed: " << sql.toStdString() << ": " << query.lastError().text().toStdString();
         return false;
@@ -32,11 +41,8 @@ bool run(QSqlQuery &query, const QString &sql, const QVariantList &binds)
 DatabaseEdit::DatabaseEdit(const Support::AppServer &server)
     : m_name(u"edit-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_name);
-    db.setDatabaseName(server.dbPath());
-    db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=10000"_s);
-    if (!db.open())
-        ADD_FAILURE() << "cannot open " << server.dbPath().toStdString();
+    if (!Support::openDatabase(server.dbUrl(), m_name).isOpen())
+        ADD_FAILURE() << "cannot open " << server.dbUrl().toStdString();
 }
 
 DatabaseEdit::~DatabaseEdit()
@@ -70,6 +76,17 @@ std::set<int> DatabaseEdit::numbers(const QString &sql, const QVariantList &bind
         return out;
     while (query.next())
         out.insert(query.value(0).toInt());
+    return out;
+}
+
+QStringList DatabaseEdit::texts(const QString &sql, const QVariantList &binds) const
+{
+    QStringList out;
+    QSqlQuery query(QSqlDatabase::database(m_name, false));
+    if (!run(query, sql, binds))
+        return out;
+    while (query.next())
+        out.append(query.value(0).toString());
     return out;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -28,6 +29,8 @@ public:
     QVariant scalar(const QString &sql, const QVariantList &binds = {}) const;
     // The first column of every row, as integers.
     std::set<int> numbers(const QString &sql, const QVariantList &binds = {}) const;
+    // The first column of every row, as texts, in row order.
+    QStringList texts(const QString &sql, const QVariantList &binds = {}) const;
 
 private:
     QString m_name;

@@ -114,7 +114,8 @@ protected:
         const QString folded = Store::foldForSearch(typed).trimmed();
         const DatabaseView view(*s_server);
         QSqlQuery query(view.db());
-        query.prepare(u"SELECT stokno FROM stoklar WHERE instr(arama, ?) > 0 ORDER BY stokno"_s);
+        const QString position = view.db().driverName() == u"QPSQL"_s ? u"strpos"_s : u"instr"_s;
+        query.prepare(u"SELECT stokno FROM stoklar WHERE "_s + position + u"(arama, ?) > 0 ORDER BY stokno"_s);
         query.addBindValue(folded);
         std::vector<int> out;
         if (!query.exec())

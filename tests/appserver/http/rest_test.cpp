@@ -56,8 +56,8 @@ Support::AppServer *RestPort::s_server = nullptr;
     if (!doc.isObject())
         return ::testing::AssertionFailure() << "not a JSON object: " << reply.body;
     const QJsonObject object = doc.object();
-    if (object.size() != 1 || !object.value(QLatin1StringView(member)).isString()
-        || object.value(QLatin1StringView(member)).toString().isEmpty())
+    if (object.size() != 1 || !object.value(QLatin1StringView(member)).isString() ||
+        object.value(QLatin1StringView(member)).toString().isEmpty())
         return ::testing::AssertionFailure() << "not the " << member << " form: " << reply.body;
     return ::testing::AssertionSuccess();
 }
@@ -219,7 +219,8 @@ TEST_F(RestPort, BrokenHttpGetsAnAnswerAndTheServerGoesOn)
     // Headers over the limit.
     Support::HttpConnection connection(s_server->host(), s_server->port());
     ASSERT_TRUE(connection.sendRaw("POST /datasnap/rest/DSAdmin/%22GetPlatformName%22/ HTTP/1.1\r\nHost: x\r\n"
-                                   "X-Long: " + std::string(40 * 1024, 'a') + "\r\nContent-Length: 2\r\n\r\n{}"));
+                                   "X-Long: " +
+                                   std::string(40 * 1024, 'a') + "\r\nContent-Length: 2\r\n\r\n{}"));
     const HttpReply reply = connection.readReply();
     ASSERT_TRUE(reply.ok) << reply.error;
     EXPECT_EQ(reply.status, 431);
@@ -244,6 +245,42 @@ TEST_F(RestPort, ClientsThatGoAwayMidRequestDoNotHurtTheServer)
         ASSERT_TRUE(connection.sendRaw("POST /datasnap/rest/DSAdmin/%22GetPlatformName%22/ HTTP/1.1\r\n"
                                        "Host: x\r\nContent-Length: 2\r\n\r\n{}"));
         connection.close();
+    }
+    expectAlive();
+}
+
+// What the standard asks of a server: an HTTP/1.1 request names its host exactly once, a
+// transfer coding other than chunked is not implemented, an absolute-form target is served.
+TEST_F(RestPort, RequestsAreReadAsTheStandardSays)
+{
+    const std::string path(kPlatformName);
+    const std::string absolute = "http://127.0.0.1:" + std::to_string(s_server->port()) + path;
+    struct Case
+    {
+        std::string raw;
+        int status;
+    };
+    const Case cases[] = {
+        {"POST " + path + " HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}", 400},
+        {"POST " + path + " HTTP/1.1\r\nHost: a\r\nHost: b\r\nContent-Length: 2\r\n\r\n{}", 400},
+        {"POST " + path + " HTTP/1.0\r\nContent-Length: 2\r\n\r\n{}", 200},
+        {"POST " + path + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip\r\n\r\n", 501},
+        {"POST " + path + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip, chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n", 501},
+        {"POST " + path + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: Chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n", 200},
+        {"POST " + absolute + " HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}", 200},
+        {"POST HTTP://127.0.0.1" + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}", 200},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.raw);
+        Support::HttpConnection connection(s_server->host(), s_server->port());
+        ASSERT_TRUE(connection.sendRaw(c.raw));
+        const HttpReply reply = connection.readReply();
+        ASSERT_TRUE(reply.ok) << reply.error;
+        EXPECT_EQ(reply.status, c.status) << reply.body;
+        if (c.status != 200) {
+            EXPECT_TRUE(isErrorForm(reply));
+            EXPECT_TRUE(connection.closedByPeer()) << "a refused request closes its connection";
+        }
     }
     expectAlive();
 }

@@ -2,6 +2,7 @@
 
 #include "tests/support/appserver.h"
 #include "tests/support/httpclient.h"
+#include "tests/support/testdatabase.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -62,8 +63,8 @@ protected:
                 body += '&';
             // As a browser encodes a form: blanks as '+', everything else outside the
             // unreserved set as %XX.
-            body += QUrl::toPercentEncoding(key).toStdString() + '='
-                    + QUrl::toPercentEncoding(value, " ").replace(' ', '+').toStdString();
+            body += QUrl::toPercentEncoding(key).toStdString() + '=' +
+                    QUrl::toPercentEncoding(value, " ").replace(' ', '+').toStdString();
         }
         return Support::httpPost(s_server->host(), s_server->webPort(), "/formmailgonder.aspx", body,
                                  {{"Content-Type", "application/x-www-form-urlencoded"}});
@@ -81,9 +82,8 @@ protected:
     {
         QList<Stored> rows;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"check"_s);
-            db.setDatabaseName(s_server->dbPath());
-            EXPECT_TRUE(db.open());
+            QSqlDatabase db = Support::openDatabase(s_server->dbUrl(), u"check"_s, true);
+            EXPECT_TRUE(db.isOpen());
             QSqlQuery query(db);
             EXPECT_TRUE(query.exec(u"SELECT computer_id, carino, kullanici, fields_json, created_at "
                                    u"FROM web_requests ORDER BY id"_s));
@@ -140,9 +140,8 @@ TEST_F(WebPort, SetupDownloadWithAndWithoutLengthIsTheSameRunnableProgram)
         EXPECT_EQ(chunked.body, withLength.body) << path;
     }
 
-    const HttpReply sized = get("/exe/VarselSetup.exe?size=300000");
-    EXPECT_EQ(sized.body.size(), 300000u);
-    EXPECT_EQ(get("/exe/VarselSetup.exe?size=abc").status, 400);
+    // Nothing in the address decides how much the server sends.
+    EXPECT_EQ(get("/exe/VarselSetup.exe?size=67108864").body, withLength.body);
 
     // Saved and started as the update does it, with "/silent".
     QTemporaryDir dir;
@@ -163,6 +162,36 @@ TEST_F(WebPort, SetupDownloadWithAndWithoutLengthIsTheSameRunnableProgram)
     QFile marker(dir.filePath(u"ran"_s));
     ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
     EXPECT_EQ(marker.readAll(), "/silent\n");
+}
+
+// The distributor's own program, given with --setup-file, is what the download delivers,
+// byte for byte, with and without a length; a large one is sent as it is read.
+TEST(SetupFile, TheGivenProgramIsSentWhole)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(u"kurulum.exe"_s);
+    std::string bytes(24 * 1024 * 1024 + 7, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7919) >> 3);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
+    }
+    Support::AppServer::Options options;
+    options.extraArgs = {u"--setup-file"_s, path};
+    Support::AppServer server(options);
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    for (std::string_view target : {"/exe/VarselSetup.exe", "/exe/VarselSetup-nolength.exe"}) {
+        const HttpReply reply = Support::httpGet(server.host(), server.webPort(), target);
+        ASSERT_TRUE(reply.ok) << reply.error;
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_TRUE(reply.body == bytes) << target << ": " << reply.body.size() << " bytes";
+    }
+    EXPECT_NE(Support::AppServer::runTool({u"--setup-file"_s, dir.filePath(u"yok.exe"_s), u"--db"_s, server.dbUrl()}),
+              0)
+        << "a program that is not there is refused at the start";
 }
 
 TEST_F(WebPort, RequestFormShowsTheComputerItWasOpenedFor)

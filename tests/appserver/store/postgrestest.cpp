@@ -1,11 +1,12 @@
-// The same schema and seed on PostgreSQL. Runs when B2B_TEST_POSTGRES_URL names a server
-// and a database the test may create databases from (postgresql://user[:pass]@host:port/db);
+// The same schema and seed on PostgreSQL. Runs when a cluster is given (see
+// tests/support/testdatabase.h: ./test starts one) on which the test may create databases;
 // skipped otherwise.
 
 #include "storefixture.h"
 
 #include "appserver/store/sql.h"
 #include "appserver/store/users.h"
+#include "tests/support/testdatabase.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
@@ -21,20 +22,15 @@ class Postgres : public StoreFixture
 protected:
     void SetUp() override
     {
-        const QString admin = qEnvironmentVariable("B2B_TEST_POSTGRES_URL");
+        const QString admin = Support::postgresAdminUrl();
         if (admin.isEmpty())
-            GTEST_SKIP() << "B2B_TEST_POSTGRES_URL is not set";
+            GTEST_SKIP() << "no PostgreSQL cluster is given (B2B_TEST_POSTGRES_URL or B2B_TEST_POSTGRES_URL_FILE)";
         StoreFixture::SetUp();
 
         QUrl url(admin);
         m_name = u"varsel_store_test_%1"_s.arg(QCoreApplication::applicationPid());
-        m_admin = QSqlDatabase::addDatabase(u"QPSQL"_s, u"pg-admin"_s);
-        m_admin.setHostName(url.host());
-        m_admin.setPort(url.port(5432));
-        m_admin.setUserName(url.userName());
-        m_admin.setPassword(url.password());
-        m_admin.setDatabaseName(url.path().mid(1));
-        ASSERT_TRUE(m_admin.open()) << m_admin.lastError().text().toStdString();
+        m_admin = Support::openDatabase(admin, u"pg-admin"_s);
+        ASSERT_TRUE(m_admin.isOpen()) << m_admin.lastError().text().toStdString();
         // The name is made here from the process id, never from outside input.
         (void)Store::exec(m_admin, u"DROP DATABASE IF EXISTS "_s + m_name);
         auto created = Store::exec(m_admin, u"CREATE DATABASE "_s + m_name);

@@ -6,6 +6,7 @@
 #include "tests/support/appserver.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
@@ -28,8 +29,9 @@ TEST(UpdateText, ProgressAndAnnouncement)
     EXPECT_EQ(Session::downloadProgressText(10, 0, tr), QString());
     EXPECT_EQ(Session::downloadProgressText(10, -1, tr), QString());
 
-    EXPECT_EQ(Session::updateAnnouncementText(7),
-              u"Varsel Otomotiv B2B Programının\r\nYeni versiyonu indirilecektir\r\nLütfen Bekleyiniz...!\r\nVersion: 7-1"_s);
+    EXPECT_EQ(
+        Session::updateAnnouncementText(7),
+        u"Varsel Otomotiv B2B Programının\r\nYeni versiyonu indirilecektir\r\nLütfen Bekleyiniz...!\r\nVersion: 7-1"_s);
     EXPECT_EQ(Session::downloadFailureText(u"x"_s), u"Hata Oluştu !\r\nHata: x"_s);
 }
 
@@ -37,11 +39,28 @@ TEST(UpdateText, ProgressAndAnnouncement)
 class UpdateWindow : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { s_server = new Support::AppServer; }
+    // The server delivers a 4 MiB program, so the download shows its progress in many steps.
+    static void SetUpTestSuite()
+    {
+        s_folder = new QTemporaryDir;
+        const QString program = s_folder->filePath(u"VarselSetup.exe"_s);
+        QFile file(program);
+        if (file.open(QIODevice::WriteOnly)) {
+            QByteArray bytes = "#!/bin/sh\nexit 0\n";
+            bytes.append(4 * 1024 * 1024 - bytes.size(), '#');
+            file.write(bytes);
+            file.close();
+        }
+        Support::AppServer::Options options;
+        options.extraArgs = {u"--setup-file"_s, program};
+        s_server = new Support::AppServer(options);
+    }
     static void TearDownTestSuite()
     {
         delete s_server;
         s_server = nullptr;
+        delete s_folder;
+        s_folder = nullptr;
     }
 
     void SetUp() override
@@ -77,6 +96,7 @@ protected:
     }
 
     static Support::AppServer *s_server;
+    static QTemporaryDir *s_folder;
     Platform::FakeServices m_fake;
     Platform::ScopedServices m_installed{m_fake};
     Session::ScriptedAnswerer m_answerer;
@@ -88,6 +108,7 @@ protected:
 };
 
 Support::AppServer *UpdateWindow::s_server = nullptr;
+QTemporaryDir *UpdateWindow::s_folder = nullptr;
 
 TEST_F(UpdateWindow, DownloadsOverALeftoverStartsItSilentlyAndEnds)
 {
@@ -96,7 +117,7 @@ TEST_F(UpdateWindow, DownloadsOverALeftoverStartsItSilentlyAndEnds)
         ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
         leftover.write("eski kurulum");
     }
-    run(u"exe/VarselSetup.exe?size=4194304"_s);
+    run(u"exe/VarselSetup.exe"_s);
 
     EXPECT_EQ(m_exits, QList<int>{0});
     EXPECT_TRUE(m_answerer.shown().isEmpty());

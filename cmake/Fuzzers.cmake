@@ -1,0 +1,26 @@
+# The libFuzzer harnesses of fuzz/ are a build of their own (clang, sanitizers), made in
+# build/fuzz as an external project so that the main Debug build keeps its compiler and pace.
+# Each runs for a short while in the suite; bench/README.md tells how to run them long.
+find_program(B2B_CLANGXX NAMES clang++-14 clang++)
+if(NOT B2B_CLANGXX)
+  message(STATUS "clang++ not found: the fuzzing harnesses are not built")
+  return()
+endif()
+include(ExternalProject)
+set(_launcher)
+if(CCACHE_PROGRAM)
+  set(_launcher -DCMAKE_CXX_COMPILER_LAUNCHER=${CCACHE_PROGRAM})
+endif()
+ExternalProject_Add(fuzzers
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}/fuzz
+  BINARY_DIR ${PROJECT_BINARY_DIR}/fuzz
+  CMAKE_GENERATOR Ninja
+  CMAKE_ARGS -DCMAKE_CXX_COMPILER=${B2B_CLANGXX} -DCMAKE_BUILD_TYPE=RelWithDebInfo ${_launcher}
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND "")
+set(B2B_FUZZ_SECONDS 20 CACHE STRING "How long the suite runs each fuzzing harness")
+foreach(_harness table object request response)
+  add_test(NAME fuzz_${_harness}
+    COMMAND ${PROJECT_SOURCE_DIR}/fuzz/run ${_harness} ${B2B_FUZZ_SECONDS} ${PROJECT_BINARY_DIR}/fuzz)
+  set_tests_properties(fuzz_${_harness} PROPERTIES LABELS fuzz TIMEOUT 300)
+endforeach()

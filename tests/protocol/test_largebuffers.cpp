@@ -1,0 +1,76 @@
+// The room threads keep for answers between calls stays within one limit for all of them.
+
+#include "protocol/codec.h"
+#include "protocol/largebuffers.h"
+
+#include <gtest/gtest.h>
+
+#include <barrier>
+#include <thread>
+#include <vector>
+
+using namespace Protocol;
+
+namespace {
+
+// Restores the limit the other tests run with.
+struct LimitGuard
+{
+    std::size_t before = keptScratchLimit();
+    ~LimitGuard() { setKeptScratchLimit(before); }
+};
+
+} // namespace
+
+TEST(KeptScratch, AccountsShareOneLimit)
+{
+    LimitGuard guard;
+    const std::size_t base = keptScratchBytes();
+    setKeptScratchLimit(base + 1000);
+    ScratchAccount a;
+    ScratchAccount b;
+    EXPECT_TRUE(a.keep(600));
+    EXPECT_FALSE(b.keep(600)) << "past the shared limit";
+    EXPECT_EQ(keptScratchBytes(), base + 600);
+    EXPECT_TRUE(a.keep(100)) << "less is always allowed";
+    EXPECT_TRUE(b.keep(600));
+    EXPECT_EQ(keptScratchBytes(), base + 700);
+    EXPECT_FALSE(a.keep(900));
+    EXPECT_EQ(keptScratchBytes(), base + 600) << "a refused account keeps nothing";
+}
+
+TEST(KeptScratch, ThreadsWritingLongAnswersKeepNoMoreThanTheLimit)
+{
+    LimitGuard guard;
+    const std::size_t limit = std::size_t(8) << 20;
+    setKeptScratchLimit(keptScratchBytes() + limit);
+
+    ClientTable table;
+    table.addColumn(ColumnInfo{QStringLiteral("ADI"), ColumnKind::Text, 26});
+    for (int r = 0; r < 40'000; ++r) {
+        table.appendText(std::string_view("FREN BALATASI ON TAKIM 1234567890 ABCDEFGHIJ KLMNOPQRST UVWXYZ"));
+        table.endRow();
+    }
+    const Operation &op = operation("SepetVer2");
+    const std::size_t before = keptScratchBytes();
+    constexpr int kThreads = 6;
+    std::barrier written(kThreads + 1);
+    std::barrier measured(kThreads + 1);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&] {
+            const std::string answer = encodeResponse(op, {table});
+            auto decoded = decodeResponse(op, answer);
+            EXPECT_TRUE(decoded.has_value());
+            written.arrive_and_wait();
+            measured.arrive_and_wait(); // the thread's room is still held here
+        });
+    }
+    written.arrive_and_wait();
+    EXPECT_LE(keptScratchBytes() - before, limit);
+    EXPECT_GT(keptScratchBytes(), before) << "some room is kept";
+    measured.arrive_and_wait();
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(keptScratchBytes(), before) << "threads that end give their room back";
+}
