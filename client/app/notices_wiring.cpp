@@ -37,6 +37,8 @@ Marquee::TRealTimeMarquee *makeMarquee(QWidget *parent, const QString &name)
     marquee->setSpacing(5);
     QFont font(u"Arial"_s);
     font.setPixelSize(24);
+    // Set, not inherited from the window's bold base font: the ticker's own tags say what is bold.
+    font.setBold(false);
     marquee->setFont(font);
     QPalette palette = marquee->palette();
     palette.setColor(QPalette::Window, QColor(0xFF, 0xFB, 0xE6));

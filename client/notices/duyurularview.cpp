@@ -101,6 +101,7 @@ DuyurularView::DuyurularView(QWidget *parent)
     setObjectName(u"sTabSheetduyuru"_s);
     QFont font(u"Arial"_s);
     font.setPointSize(8);
+    font.setBold(false);
     m_view->setFont(font);
     m_view->setModel(m_model);
     m_view->setItemDelegate(new PictureDelegate(m_view));
