@@ -5,7 +5,7 @@
 //  - the main window's start-up against a real varsel-appserver, from the signed-in window to
 //    every notice shown (ticker, both banners, badges, the first advertisement loaded), with
 //    the longest stall of the UI thread meanwhile, measured with a 1 ms heartbeat.
-//   QT_QPA_PLATFORM=offscreen B2B_APPSERVER=build-release/appserver/varsel-appserver \
+//   QT_QPA_PLATFORM=offscreen B2B_APPSERVER=build-release/appserver/varsel-appserver
 //     build-release/bench/client/bench_marquee
 #include "client/app/mainwindow.h"
 #include "client/app/notices_wiring.h"
@@ -65,6 +65,17 @@ void BM_TickerFrame(benchmark::State &state)
     marquee.show();
     marquee.setActive(true);
     QCoreApplication::processEvents();
+    // Counts the paints, to be sure each frame's strip really is painted.
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    marquee.installEventFilter(&counter);
     std::vector<double> frames;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -76,6 +87,7 @@ void BM_TickerFrame(benchmark::State &state)
         frames.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     state.counters["item_px"] = item.size().width();
+    state.counters["paints"] = counter.paints;
     state.counters["median_ms"] = percentile(frames, 0.5);
     state.counters["p99_ms"] = percentile(frames, 0.99);
     state.counters["max_ms"] = percentile(frames, 1.0);
@@ -138,15 +150,19 @@ Server &server()
     return s;
 }
 
+// Argument 1: with the opening advertisements; 0: without them (the rest of the notices only).
 void BM_StartupWithNotices(benchmark::State &state)
 {
+    const bool withAdverts = state.range(0) != 0;
+    App::setOpeningAdvertsShown(withAdverts);
     Server &s = server();
     if (!s.error.isEmpty()) {
-        state.SkipWithError(s.error.toStdString());
+        state.SkipWithError(s.error.toStdString().c_str());
         return;
     }
     Session::ScriptedAnswerer answerer;
     double longest = 0;
+    double firstPaint = 0;
     double total = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
@@ -168,27 +184,44 @@ void BM_StartupWithNotices(benchmark::State &state)
         });
         last = clock.nsecsElapsed();
         form.showMaximized();
+        // The main window's own first paint is not the notices' doing: stalls count from here.
+        const bool exposed = QTest::qWaitForWindowExposed(&form);
+        QCoreApplication::processEvents();
+        const qint64 windowStall = stall;
+        stall = 0;
+        last = clock.nsecsElapsed();
         QSignalSpy finished(&form, &App::TForm1::startupFinished);
         finished.wait(60000);
         Notices::acilisreklam *adverts = nullptr;
-        QTest::qWaitFor(
-            [&adverts] {
-                adverts = qobject_cast<Notices::acilisreklam *>(QApplication::activeModalWidget());
-                return adverts && !adverts->isLoading();
-            },
-            60000);
+        const bool shown =
+            !withAdverts || QTest::qWaitFor(
+                                [&adverts] {
+                                    adverts = qobject_cast<Notices::acilisreklam *>(QApplication::activeModalWidget());
+                                    return adverts && !adverts->isLoading();
+                                },
+                                60000);
+        if (!shown) {
+            state.SkipWithError("the opening advertisements did not show");
+            return;
+        }
         // A few frames of the ticker and the banner with everything shown.
         QTest::qWait(200);
         total = double(clock.nsecsElapsed()) / 1e6;
         longest = std::max(longest, double(stall) / 1e6);
+        firstPaint = std::max(firstPaint, double(windowStall) / 1e6);
+        if (!exposed) {
+            state.SkipWithError("the main window was not exposed");
+            return;
+        }
         if (adverts)
             adverts->reject();
         heartbeat.stop();
     }
     state.counters["startup_ms"] = total;
     state.counters["longest_stall_ms"] = longest;
+    state.counters["window_first_paint_stall_ms"] = firstPaint;
 }
-BENCHMARK(BM_StartupWithNotices)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupWithNotices)->Arg(1)->Arg(0)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
