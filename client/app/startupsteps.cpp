@@ -1,6 +1,7 @@
 // The steps of the main window's start-up task. Each area that loads something at start adds
 // its step here, under its place in StartupStep; the worker runs them in that order.
 #include "mainwindow.h"
+#include "notices_wiring.h"
 
 #include <QPointer>
 
@@ -17,6 +18,10 @@ void TForm1::installStartupSteps()
                 window->AnaBilgiAl();
         });
     });
+
+    // The ticker, the banners, the advertisement count and the badges; the opening
+    // advertisements when the task is done.
+    installNotices(*this, m_startup);
 
     m_startup.addCompletion([window] {
         if (window)

@@ -4,6 +4,7 @@
 // registered computer per user type, the real login window typed into like a user does.
 
 #include "client/app/mainwindow.h"
+#include "client/app/notices_wiring.h"
 #include "client/platform/fakeservices.h"
 #include "client/server/openretry.h"
 #include "client/server/serversession.h"
@@ -89,12 +90,16 @@ protected:
         Session::setExitFunction([this](int code) { m_exits.append(code); });
         // A representative's customer choice belongs to another window; here it says OK.
         Session::setCustomerChooser([](QWidget *, Server::Connection &, Protocol::TSonucBilgisi &) { return true; });
+        // The opening advertisements would stand in front of every window a test works with;
+        // the notices' own tests turn them on.
+        App::setOpeningAdvertsShown(false);
     }
     void TearDown() override
     {
         Server::ServerSession::instance().clearCredentials();
         Session::setExitFunction({});
         Session::setCustomerChooser({});
+        App::setOpeningAdvertsShown(true);
         Server::setDefaultRetryPolicy({});
         Session::setPublicAddressServiceOverride({});
     }

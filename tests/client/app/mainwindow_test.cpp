@@ -78,7 +78,8 @@ TEST_F(MainWindow, CreationFillsIdentityCaptionsAndTheFrame)
     EXPECT_EQ(form->windowTitle(), u"Varsel Otomotiv B2B Programı"_s);
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), u"Varsel Otomotiv B2B"_s);
     EXPECT_EQ(Session::MessageWindow::fontPointSize(), 15);
-    EXPECT_EQ(form->acilisadet(), 0);
+    // 0 at creation; the start-up's count step has read the server's three advertisements since.
+    EXPECT_EQ(form->acilisadet(), 3);
     // This computer's identity, from the platform layer.
     EXPECT_EQ(form->sbilgi().FBILGISAYARID, computerFor(3));
     EXPECT_EQ(form->sbilgi().FBilgiSayarAdi, m_fake.computer);
@@ -107,7 +108,8 @@ TEST_F(MainWindow, CreationFillsIdentityCaptionsAndTheFrame)
     EXPECT_EQ(form->header()->height(), 255);
     EXPECT_EQ(bar->height(), 35);
     EXPECT_EQ(form->legend()->height(), 27);
-    EXPECT_EQ(form->tickerStrip()->height(), 40);
+    // The ticker's 40 pixels and, above it, the lower banner's 36.
+    EXPECT_EQ(form->tickerStrip()->height(), 40 + 36);
     EXPECT_EQ(form->tabs()->current(), TabId::StokListesi);
     // Typing goes to the search box, upper case.
     QTest::keyClicks(bar->araedit(), u"fren balata"_s);

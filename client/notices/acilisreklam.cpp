@@ -1,0 +1,184 @@
+#include "acilisreklam.h"
+
+#include "noticecalls.h"
+
+#include "client/session/busyspinner.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace Notices {
+
+namespace {
+constexpr QSize kClientSize{606, 480};
+constexpr QSize kPictureSize{600, 400};
+} // namespace
+
+acilisreklam::acilisreklam(QWidget *owner, const Protocol::TSonucBilgisi &sbilgi, const Server::Connection &bagc)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_con(std::make_shared<Server::Connection>(bagc.copy()))
+    , m_Bilgim(sbilgi)
+    , m_title(new QLabel(this))
+    , m_picture(new QLabel(this))
+    , m_positionText(new QLabel(this))
+    , m_previous(new QPushButton(this))
+    , m_next(new QPushButton(this))
+    , m_close(new QPushButton(u"Kapat"_s, this))
+    , m_gifstokara(new Session::BusySpinner(this))
+{
+    setObjectName(u"acilisreklam"_s);
+    setWindowTitle(QString());
+    setWindowModality(Qt::ApplicationModal);
+    resize(kClientSize);
+
+    m_title->setObjectName(u"Label1"_s);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setWordWrap(true);
+    m_picture->setObjectName(u"cxImage1"_s);
+    m_picture->setAlignment(Qt::AlignCenter);
+    m_picture->setMinimumSize(kPictureSize / 4);
+    m_picture->setCursor(Qt::PointingHandCursor);
+    m_picture->installEventFilter(this);
+    m_positionText->setObjectName(u"Label2"_s);
+    m_positionText->setAlignment(Qt::AlignCenter);
+
+    m_previous->setObjectName(u"Button1"_s);
+    m_previous->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    m_previous->setFixedWidth(49);
+    m_previous->setToolTip(u"Önceki"_s);
+    m_next->setObjectName(u"Button2"_s);
+    m_next->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    m_next->setFixedWidth(49);
+    m_next->setToolTip(u"Sonraki"_s);
+    m_close->setObjectName(u"Button1xxx"_s);
+    m_close->setFixedWidth(131);
+    for (QPushButton *button : {m_previous, m_next, m_close}) {
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoDefault(false);
+    }
+    m_gifstokara->hide();
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(m_previous);
+    bar->addWidget(m_next);
+    bar->addWidget(m_gifstokara);
+    bar->addWidget(m_positionText, 1);
+    bar->addWidget(m_close);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(3, 10, 3, 3);
+    layout->addWidget(m_title);
+    layout->addSpacing(10);
+    layout->addWidget(m_picture, 1);
+    layout->addLayout(bar);
+
+    connect(m_previous, &QPushButton::clicked, this, &acilisreklam::previous);
+    connect(m_next, &QPushButton::clicked, this, &acilisreklam::next);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+acilisreklam::~acilisreklam() = default;
+
+void acilisreklam::start()
+{
+    m_position.sirasi = 1;
+    load();
+}
+
+void acilisreklam::showPositionText()
+{
+    m_positionText->setText(m_position.text());
+}
+
+void acilisreklam::previous()
+{
+    if (m_loading || !m_position.previous())
+        return;
+    load();
+    showPositionText();
+}
+
+void acilisreklam::next()
+{
+    if (m_loading || !m_position.next())
+        return;
+    load();
+    showPositionText();
+}
+
+void acilisreklam::load()
+{
+    m_loading = true;
+    m_previous->setEnabled(false);
+    m_next->setEnabled(false);
+    m_gifstokara->start();
+    auto result = std::make_shared<AdvertLoad>();
+    const qint32 position = m_position.sirasi;
+    // The load owns what it touches: the window may be closed while it runs.
+    m_task = Server::TAwait::create([con = m_con, result, position] { *result = loadAdvert(*con, position); });
+    m_task->Await(this, [this, result] {
+        if (result->adet)
+            m_position.adet = *result->adet;
+        if (result->item) {
+            m_title->setText(result->item->FBaslik);
+            if (!result->picture.isNull()) {
+                m_picture->setPixmap(QPixmap::fromImage(
+                    result->picture.size().boundedTo(kPictureSize) == result->picture.size()
+                        ? result->picture
+                        : result->picture.scaled(kPictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+            }
+            showPositionText();
+            m_arama = result->item->FArama;
+        }
+        m_previous->setEnabled(true);
+        m_next->setEnabled(true);
+        m_gifstokara->stop();
+        m_loading = false;
+        emit loadFinished();
+    });
+}
+
+void acilisreklam::keyPressEvent(QKeyEvent *event)
+{
+    // Left and Right move (ignored while a load runs); every other key closes the window.
+    if (event->key() == Qt::Key_Left) {
+        previous();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Right) {
+        next();
+        event->accept();
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr: return; // a modifier alone is not yet a key
+    default: break;
+    }
+    event->accept();
+    reject();
+}
+
+bool acilisreklam::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_picture && event->type() == QEvent::MouseButtonRelease) {
+        if (m_arama.trimmed().isEmpty())
+            reject();
+        else
+            accept();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace Notices
