@@ -31,6 +31,9 @@ struct ServerOptions
     // Shared by every instance behind one balancer; empty: a random one for this process.
     QByteArray sessionSecret;
     std::chrono::seconds sessionLifetime{20 * 60};
+    // PEM files: with both the web port speaks HTTPS only (the payment page is an https page).
+    std::string tlsCertificate;
+    std::string tlsKey;
     Limits limits;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listener.h"
+#include "paymentpage.h"
 #include "productpictures.h"
 #include "requestform.h"
 
@@ -12,7 +13,7 @@ namespace Http {
 
 // The distributor's web port: the address echo (/ip), the setup download
 // (/exe/VarselSetup.exe, also without a length), the request form (formmailgonder.aspx),
-// the product pictures (resimgoster.ashx) and the place of the payment page.
+// the product pictures (resimgoster.ashx) and the card-payment page (tahsilkart.html).
 class WebService final : public Service
 {
 public:
@@ -26,6 +27,7 @@ private:
 
     RequestForm m_requestForm;
     ProductPictures m_pictures;
+    PaymentPage m_payment;
 };
 
 // The caller's address as the echo reports it: the first X-Forwarded-For entry when a
