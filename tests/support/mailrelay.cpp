@@ -226,7 +226,7 @@ QString headerValue(const QByteArray &message, const QByteArray &name)
         }
         if (inside)
             break;
-        if (line.toLower().startsWith(name.toLower() + ':')) {
+        if (line.toLower().startsWith(QByteArray(name.toLower() + ':'))) {
             inside = true;
             value = QString::fromLatin1(line.mid(name.size() + 1)).trimmed();
         }

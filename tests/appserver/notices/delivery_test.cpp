@@ -4,6 +4,8 @@
 #include "tests/appserver/account/methodcalls.h"
 #include "tests/support/mailrelay.h"
 
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <chrono>
@@ -17,12 +19,13 @@ namespace {
 
 const QString kDistributor = u"siparis@varsel.test"_s;
 
-Support::AppServer::Options deliveringTo(const Support::MailRelay &relay, QString dbUrl = {})
+// A server that delivers to the relay, tries again after 1 s and gives up on a try after timeout s.
+Support::AppServer::Options deliveringTo(const Support::MailRelay &relay, QString dbUrl = {}, int timeout = 5)
 {
     Support::AppServer::Options options;
     options.dbUrl = std::move(dbUrl);
     options.extraArgs = {u"--smtp"_s,       relay.url(), u"--mail-to"_s,      kDistributor,
-                         u"--smtp-retry"_s, u"1"_s,      u"--smtp-timeout"_s, u"5"_s};
+                         u"--smtp-retry"_s, u"1"_s,      u"--smtp-timeout"_s, QString::number(timeout)};
     if (!relay.certificate().isEmpty())
         options.extraArgs << u"--smtp-ca"_s << relay.certificate();
     return options;
@@ -76,7 +79,7 @@ OutboxRow outboxRow(const Support::AppServer &server, qint32 id)
     if (query.prepare(u"SELECT gonderildi, deneme, sunucu_cevabi FROM mail_kutusu WHERE id = ?"_s)) {
         query.addBindValue(id);
         if (query.exec() && query.next())
-            row = {query.value(0).toInt(), query.value(1).toInt(), query.value(2).toString()};
+            row = OutboxRow{query.value(0).toInt(), query.value(1).toInt(), query.value(2).toString()};
     }
     return row;
 }
@@ -183,9 +186,9 @@ TEST(MailDelivery, RefusedMailIsMarkedFailedWithTheRelaysAnswer)
 
 TEST(MailDelivery, SlowRelayIsTriedAgainAfterItsTimeOut)
 {
-    Support::MailRelay slow({.delaySeconds = 8});
+    Support::MailRelay slow({.delaySeconds = 4});
     ASSERT_TRUE(slow.start()) << slow.error().toStdString();
-    Support::AppServer server(deliveringTo(slow)); // gives up on a relay after 5 s
+    Support::AppServer server(deliveringTo(slow, {}, 1)); // gives up on a relay after 1 s
     ASSERT_TRUE(server.ok()) << server.error().toStdString();
 
     const qint32 id = send(server, "MailGonserCari", mailFields(u"Şifre Değiştirme İsteği"_s, QString()));
@@ -198,12 +201,14 @@ TEST(MailDelivery, SlowRelayIsTriedAgainAfterItsTimeOut)
 
 TEST(MailDelivery, MailsWaitWithoutRelayAndGoOutAfterRestart)
 {
-    QString dbUrl;
+    QTemporaryDir folder; // the database outlives the first server
+    const QString dbUrl = u"sqlite:"_s + folder.filePath(u"varsel.db"_s);
     qint32 id = 0;
     {
-        Support::AppServer withoutRelay;
+        Support::AppServer::Options options;
+        options.dbUrl = dbUrl;
+        Support::AppServer withoutRelay(options);
         ASSERT_TRUE(withoutRelay.ok()) << withoutRelay.error().toStdString();
-        dbUrl = withoutRelay.dbUrl();
         id = send(withoutRelay, "MailGonserCari", mailFields(u"Şifre Değiştirme İsteği"_s, QString()));
         ASSERT_GT(id, 0);
         QThread::msleep(1500);

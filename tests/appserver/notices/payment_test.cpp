@@ -214,7 +214,9 @@ TEST_F(PaymentPage, PaymentBecomesCollectionWithReceiptAndIsTakenOnce)
     EXPECT_EQ(text(rows, found, "TURADI"), u"Tahsilat"_s);
     EXPECT_DOUBLE_EQ(number(rows, found, "ALACAK"), 1250.50);
     const qint32 idno = qint32(integer(rows, found, "IDNO"));
-    EXPECT_EQ(calls().value("SanalposSiranoVer", {idno}), Protocol::Value(receipt));
+    const Protocol::Value sirano = calls().value("SanalposSiranoVer", {idno});
+    ASSERT_TRUE(std::holds_alternative<qint32>(sirano));
+    EXPECT_EQ(std::get<qint32>(sirano), receipt);
     const Protocol::ClientTable collection = calls().table("Tahsilat", {idno});
     ASSERT_EQ(collection.rowCount(), 1);
     EXPECT_EQ(text(collection, 0, "Cins"), u"Kredi Kartı"_s);
@@ -236,10 +238,11 @@ TEST_F(PaymentPage, PaymentBecomesCollectionWithReceiptAndIsTakenOnce)
     // Only the last four digits are kept; the number and the code are nowhere in the database.
     EXPECT_EQ(DatabaseView(*s_server).scalar(u"SELECT kart_no FROM sanalpos WHERE sirano = ?"_s, {receipt}).toString(),
               u"**** **** **** 1111"_s);
-    for (const QString &file : {s_server->dbPath(), s_server->dbPath() + u"-wal"_s}) {
+    for (const QString &file : {s_server->dbPath(), QString(s_server->dbPath() + u"-wal"_s)}) {
         QFile f(file);
-        if (f.open(QIODevice::ReadOnly))
+        if (f.open(QIODevice::ReadOnly)) {
             EXPECT_FALSE(f.readAll().contains("4111111111111111")) << file.toStdString();
+        }
     }
 }
 
