@@ -2,6 +2,7 @@
 
 #include "basket_wiring.h"
 #include "catalogue_wiring.h"
+#include "mail_wiring.h"
 #include "mainwindow.h"
 #include "varselstyle.h"
 
@@ -26,6 +27,7 @@ int runMainWindow()
         return 0;
     // A double-click in any product list opens the basket's add/change dialog.
     installCatalogue(form, {.addToBasket = basketAddAction(installBasket(form))});
+    installMailAndPayment(form);
     form.showMaximized();
     return app->exec();
 }

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -130,6 +131,20 @@ protected:
         return false;
     }
 
+    // The mail that arrived with this subject (mails of earlier tests may still come in).
+    static std::optional<Support::RelayedMail> mailWithSubject(const QString &subject)
+    {
+        std::optional<Support::RelayedMail> found;
+        waitFor([&] {
+            for (const Support::RelayedMail &mail : s_relay->mails()) {
+                if (Support::headerValue(mail.content, "Subject") == subject)
+                    found = mail;
+            }
+            return found.has_value();
+        });
+        return found;
+    }
+
     static Support::MailRelay *s_relay;
     static Support::AppServer *s_server;
     Server::Connection m_bagc;
@@ -153,7 +168,7 @@ TEST_F(MailWindows, MailFormRefusesEmptyTitleAndMessage)
     ASSERT_EQ(answers.shown().size(), 1);
     EXPECT_EQ(answers.shown().at(0).text, u"Lütfen Başlık Giriniz !"_s);
     EXPECT_EQ(answers.shown().at(0).kind, Session::DialogKind::Warning);
-    EXPECT_EQ(QApplication::focusWidget(), window.baslik());
+    EXPECT_EQ(window.focusWidget(), window.baslik());
     EXPECT_EQ(window.baslik()->selectedText(), u"   "_s);
 
     answers.clear();
@@ -162,7 +177,7 @@ TEST_F(MailWindows, MailFormRefusesEmptyTitleAndMessage)
     window.gonder()->click();
     ASSERT_EQ(answers.shown().size(), 1);
     EXPECT_EQ(answers.shown().at(0).text, u"Lütfen Konu Giriniz !"_s);
-    EXPECT_EQ(QApplication::focusWidget(), window.konu());
+    EXPECT_EQ(window.focusWidget(), window.konu());
     EXPECT_TRUE(window.gonder()->isEnabled());
     EXPECT_EQ(outboxRows(), before);
 }
@@ -172,7 +187,6 @@ TEST_F(MailWindows, MailFromTheWindowArrivesWithTheCustomersCard)
     Session::ScriptedAnswerer answers;
     Notices::mailform window(m_sbilgi, m_bagc);
     window.show();
-    const int relayed = int(s_relay->mails().size());
     window.baslik()->setText(u"Fiyat sorusu  "_s); // sent with its blanks
     window.konu()->setPlainText(u"a b\nx\"y\nson satır"_s);
     bool finished = false;
@@ -193,11 +207,9 @@ TEST_F(MailWindows, MailFromTheWindowArrivesWithTheCustomersCard)
     EXPECT_EQ(row.value(2).toString(), m_card.FCARIADI);
     EXPECT_TRUE(row.value(3).toString().isEmpty());
 
-    const auto mails = s_relay->waitForMails(relayed + 1);
-    ASSERT_EQ(mails.size(), relayed + 1);
-    const QByteArray &mail = mails.last().content;
-    EXPECT_EQ(Support::headerValue(mail, "Subject"), u"Fiyat sorusu   - "_s + m_card.FCARIADI);
-    const QString body = Support::bodyText(mail);
+    const auto mail = mailWithSubject(u"Fiyat sorusu   - "_s + m_card.FCARIADI);
+    ASSERT_TRUE(mail.has_value());
+    const QString body = Support::bodyText(mail->content);
     EXPECT_TRUE(body.contains(u"a b\r\nx\"y\r\nson satır\r\n"_s)) << body.toStdString();
     EXPECT_TRUE(body.contains(u"Firma Adı: "_s + m_card.FCARIADI));
     EXPECT_TRUE(body.contains(u"Adres: "_s + m_card.FADRES1));
@@ -258,7 +270,7 @@ TEST_F(MailWindows, PasswordRequestIsFilledCheckedAndSent)
     window.gonder()->click();
     ASSERT_EQ(answers.shown().size(), 1);
     EXPECT_EQ(answers.shown().at(0).text, u"Mail  boş olamaz !"_s);
-    EXPECT_EQ(QApplication::focusWidget(), window.box("mail"));
+    EXPECT_EQ(window.focusWidget(), window.box("mail"));
     EXPECT_EQ(outboxRows(), before);
 
     answers.clear();
@@ -273,17 +285,15 @@ TEST_F(MailWindows, PasswordRequestIsFilledCheckedAndSent)
     window.box("firmaadi")->setText(company);
     window.box("adres1")->setText(m_card.FADRES1);
     window.box("mail")->setText(u"ayse@bayi.test"_s);
-    const int relayed = int(s_relay->mails().size());
     window.gonder()->click();
     ASSERT_EQ(answers.shown().size(), 1);
     EXPECT_EQ(answers.shown().at(0).text, u"İsteğiniz Gönderildi!"_s);
     EXPECT_EQ(answers.shown().at(0).kind, Session::DialogKind::Information);
     EXPECT_EQ(outboxRows(), before + 1);
 
-    const auto mails = s_relay->waitForMails(relayed + 1);
-    ASSERT_EQ(mails.size(), relayed + 1);
-    EXPECT_EQ(Support::headerValue(mails.last().content, "Subject"), u"Şifre Değiştirme İsteği - "_s + company);
-    const QString body = Support::bodyText(mails.last().content);
+    const auto mail = mailWithSubject(u"Şifre Değiştirme İsteği - "_s + company);
+    ASSERT_TRUE(mail.has_value());
+    const QString body = Support::bodyText(mail->content);
     EXPECT_TRUE(body.contains(u"Yetkili: Ayşe Işık"_s));
     EXPECT_FALSE(body.contains(u"eski-şifre"_s));
 }
