@@ -42,9 +42,9 @@ QString page(const QString &body)
            u"</title><style>"
            u"body{font-family:Tahoma,Verdana,'DejaVu Sans',sans-serif;font-size:14px;margin:0;background:#eef1f5;"
            u"color:#222}"
-           u".kutu{max-width:560px;margin:24px auto;background:#fff;border:1px solid #cfd6df;border-radius:6px;"
+           u".kutu{max-width:560px;margin:12px auto;background:#fff;border:1px solid #cfd6df;border-radius:6px;"
            u"box-shadow:0 1px 4px rgba(0,0,0,.08)}"
-           u"header{background:#b00000;color:#fff;padding:14px 20px;border-radius:6px 6px 0 0}"
+           u"header{background:#b00000;color:#fff;padding:10px 20px;border-radius:6px 6px 0 0}"
            u"header h1{margin:0;font-size:19px}header p{margin:4px 0 0;font-size:12px;opacity:.9}"
            u".icerik{padding:16px 20px}"
            u"table.bilgi{width:100%;border-collapse:collapse;margin-bottom:12px}"
@@ -142,11 +142,12 @@ QString formSignature(Store::Database &db, const FormState &state)
         QMessageAuthenticationCode::hash(text, db.serverSecret() + "/tahsilkart", QCryptographicHash::Sha256).toHex());
 }
 
-QString customerTable(const FormState &state)
+// The customer as the program sent him; after a payment the balance is the account's own.
+QString customerTable(const FormState &state, const QString &balanceCaption = u"Güncel Bakiye"_s)
 {
     return u"<table class=\"bilgi\"><tr><th>Firma</th><td id=\"firma\">"_s + esc(state.firmasi) +
-           u"</td></tr><tr><th>Cari No</th><td>"_s + QString::number(state.carino) +
-           u"</td></tr><tr><th>Güncel Bakiye</th><td class=\"bakiye\" id=\"bakiye\">"_s + esc(state.bakiye) +
+           u"</td></tr><tr><th>Cari No</th><td>"_s + QString::number(state.carino) + u"</td></tr><tr><th>"_s +
+           esc(balanceCaption) + u"</th><td class=\"bakiye\" id=\"bakiye\">"_s + esc(state.bakiye) +
            u" TL</td></tr></table>\n"_s;
 }
 
@@ -158,9 +159,12 @@ QString formHtml(Store::Database &db, const FormState &state, const CardForm &ty
     const auto hidden = [](const char *name, const QString &value) {
         return u"<input type=\"hidden\" name=\"%1\" value=\"%2\">"_s.arg(QLatin1StringView(name), esc(value));
     };
+    // Every check is the server's (its messages are Turkish); a second click while the first
+    // submission is on its way sends nothing, and the one-time key refuses a resent form.
     html += u"<form method=\"post\" action=\"tahsilkart.html\" accept-charset=\"UTF-8\" autocomplete=\"off\""
-            u" onsubmit=\"var b=this.querySelector('button');if(b.disabled)return false;b.disabled=true;"
-            u"b.textContent='İşleniyor...';return true;\">\n"_s;
+            u" novalidate onsubmit=\"if(this.dataset.gonderildi)return false;this.dataset.gonderildi='1';"
+            u"var b=this.querySelector('button');setTimeout(function(){b.disabled=true;"
+            u"b.textContent='İşleniyor...';},0);return true;\">\n"_s;
     html += hidden("carino", QString::number(state.carino)) + hidden("firmasi", state.firmasi) +
             hidden("bakiye", state.bakiye) + hidden("anahtar", state.anahtar) +
             hidden("gecerlilik", QString::number(state.gecerlilik)) + hidden("belirtec", formSignature(db, state)) +
@@ -168,19 +172,19 @@ QString formHtml(Store::Database &db, const FormState &state, const CardForm &ty
     // The card number and the security code are never written back into a page.
     html +=
         u"<label for=\"kartsahibi\">Kart Üzerindeki İsim</label>"
-        u"<input id=\"kartsahibi\" name=\"kartsahibi\" maxlength=\"100\" required value=\"%1\">\n"
+        u"<input id=\"kartsahibi\" name=\"kartsahibi\" maxlength=\"100\" value=\"%1\">\n"
         u"<label for=\"kartno\">Kart Numarası</label>"
-        u"<input id=\"kartno\" name=\"kartno\" inputmode=\"numeric\" maxlength=\"23\" required"
+        u"<input id=\"kartno\" name=\"kartno\" inputmode=\"numeric\" maxlength=\"23\""
         u" placeholder=\"0000 0000 0000 0000\">\n"
         u"<div class=\"yan\"><div><label for=\"ay\">Son Kullanma Ay</label>"
-        u"<input id=\"ay\" name=\"ay\" inputmode=\"numeric\" maxlength=\"2\" required placeholder=\"AA\""
+        u"<input id=\"ay\" name=\"ay\" inputmode=\"numeric\" maxlength=\"2\" placeholder=\"AA\""
         u" value=\"%2\"></div>"
         u"<div><label for=\"yil\">Yıl</label><input id=\"yil\" name=\"yil\" inputmode=\"numeric\" maxlength=\"4\""
-        u" required placeholder=\"YY\" value=\"%3\"></div>"
+        u" placeholder=\"YY\" value=\"%3\"></div>"
         u"<div><label for=\"cvv\">Güvenlik Kodu</label><input id=\"cvv\" name=\"cvv\" type=\"password\""
-        u" inputmode=\"numeric\" maxlength=\"4\" required placeholder=\"CVV\"></div></div>\n"
+        u" inputmode=\"numeric\" maxlength=\"4\" placeholder=\"CVV\"></div></div>\n"
         u"<label for=\"tutar\">Ödenecek Tutar (TL)</label>"
-        u"<input id=\"tutar\" name=\"tutar\" inputmode=\"decimal\" maxlength=\"16\" required placeholder=\"0,00\""
+        u"<input id=\"tutar\" name=\"tutar\" inputmode=\"decimal\" maxlength=\"16\" placeholder=\"0,00\""
         u" value=\"%4\">\n"
         u"<button type=\"submit\">Ödemeyi Yap</button>\n</form>\n"
         u"<p class=\"not\">Kart bilgileriniz saklanmaz; makbuzda yalnızca kartın son dört hanesi yer alır.</p>\n"_s.arg(
@@ -259,7 +263,13 @@ void PaymentPage::submit(const Request &request, Response &response) const
     }
     const QLocale turkish(QLocale::Turkish);
     const QString amount = turkish.toString(double(recorded->cents) / 100.0, 'f', 2);
-    QString html = customerTable(state);
+    FormState after = state;
+    if (auto balance = Store::scalar(m_db.connection(), u"SELECT tlborc - tlalacak FROM cariler WHERE carino = ?"_s,
+                                     {state.carino});
+        balance && balance->isValid()) {
+        after.bakiye = turkish.toString(balance->toDouble(), 'f', 2);
+    }
+    QString html = customerTable(after, u"Ödeme Sonrası Bakiye"_s);
     if (recorded->repeated) {
         html += u"<p class=\"hata\" id=\"hata\">Bu ödeme daha önce alındı; ikinci kez çekilmedi.</p>\n"_s;
     } else {

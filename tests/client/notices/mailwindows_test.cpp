@@ -345,13 +345,22 @@ TEST_F(MailWindows, PaymentPageInTheTabTakesATestCard)
     auto *page = static_cast<QWebEngineView *>(view.sitem())->page();
     EXPECT_EQ(runScript(page, u"document.getElementById('firma').textContent"_s), u"Öz & Yedek #1 Çağrı"_s);
 
-    loaded.reset();
-    runScript(page, u"document.getElementById('kartsahibi').value='AYŞE IŞIK';"
-                    u"document.getElementById('kartno').value='4111 1111 1111 1111';"
-                    u"document.getElementById('ay').value='12';document.getElementById('yil').value='39';"
-                    u"document.getElementById('cvv').value='123';document.getElementById('tutar').value='75,25';"
-                    u"document.querySelector('button').click(); 'ok'"_s);
-    ASSERT_TRUE(waitFor([&] { return loaded.has_value(); }, 60000));
+    const auto pay = [&](const QString &amount) {
+        loaded.reset();
+        runScript(page, u"document.getElementById('kartsahibi').value='AYŞE IŞIK';"
+                        u"document.getElementById('kartno').value='4111 1111 1111 1111';"
+                        u"document.getElementById('ay').value='12';document.getElementById('yil').value='39';"
+                        u"document.getElementById('cvv').value='123';document.getElementById('tutar').value='%1';"
+                        u"document.querySelector('button').click(); 'ok'"_s.arg(amount));
+        return waitFor([&] { return loaded.has_value(); }, 60000);
+    };
+    // A refused form comes back with the reason, ready to be sent again.
+    ASSERT_TRUE(pay(u"0"_s));
+    EXPECT_EQ(runScript(page, u"document.getElementById('hata') ? document.getElementById('hata').textContent : "
+                              u"document.body.innerText"_s),
+              u"Tutar sıfırdan büyük olmalı."_s);
+    EXPECT_EQ(runScript(page, u"String(document.querySelector('button').disabled)"_s), u"false"_s);
+    ASSERT_TRUE(pay(u"75,25"_s));
     EXPECT_EQ(runScript(page, u"document.getElementById('sonuc') ? document.getElementById('sonuc').textContent : "
                               u"document.body.innerText"_s),
               u"Ödemeniz alındı. Teşekkür ederiz."_s);
