@@ -1,6 +1,8 @@
 // varsel-appserver: the application server the ordering client talks to, with the
 // distributor's web endpoints beside it.
 
+#include "appserver/http/mailoutbox.h"
+#include "appserver/http/mailmessage.h"
 #include "appserver/http/server.h"
 #include "appserver/methods/partsnapshot.h"
 #include "appserver/methods/registry.h"
@@ -11,6 +13,7 @@
 #include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 #include <QStandardPaths>
 
 #include <csignal>
@@ -109,6 +112,12 @@ std::optional<Http::ServerOptions> serverOptions(const QCommandLineParser &parse
         }
         options.setupFile = setup.absoluteFilePath();
     }
+    options.tlsCertificate = parser.value(u"tls-cert"_s).toStdString();
+    options.tlsKey = parser.value(u"tls-key"_s).toStdString();
+    if (options.tlsCertificate.empty() != options.tlsKey.empty()) {
+        printError(u"--tls-cert ile --tls-key birlikte verilmeli"_s);
+        return std::nullopt;
+    }
     if (parser.isSet(u"session-secret"_s))
         options.sessionSecret = parser.value(u"session-secret"_s).toUtf8();
     else
@@ -116,7 +125,43 @@ std::optional<Http::ServerOptions> serverOptions(const QCommandLineParser &parse
     return options;
 }
 
-int serve(Store::Database &db, Http::ServerOptions options)
+// --smtp URL --mail-to ADDRESS (and what goes with them); nullopt with the error printed,
+// an empty url when mails are to wait in the outbox.
+std::optional<Http::OutboxOptions> outboxOptions(const QCommandLineParser &parser)
+{
+    Http::OutboxOptions options;
+    options.smtp.url = parser.value(u"smtp"_s);
+    options.smtp.mailTo = parser.value(u"mail-to"_s);
+    options.smtp.mailFrom = parser.value(u"mail-from"_s);
+    options.smtp.caFile = parser.value(u"smtp-ca"_s);
+    if (options.smtp.url.isEmpty() != options.smtp.mailTo.isEmpty()) {
+        printError(u"--smtp ile --mail-to birlikte verilmeli"_s);
+        return std::nullopt;
+    }
+    if (!options.smtp.url.isEmpty()) {
+        const QUrl url(options.smtp.url, QUrl::StrictMode);
+        if (!url.isValid() || (url.scheme() != u"smtp"_s && url.scheme() != u"smtps"_s) || url.host().isEmpty()) {
+            printError(u"--smtp geçersiz (smtp://sunucu:port ya da smtps://...): %1"_s.arg(
+                Http::displayUrl(options.smtp.url)));
+            return std::nullopt;
+        }
+        for (const QString &address : {options.smtp.mailTo, options.smtp.mailFrom}) {
+            if (!address.isEmpty() && !Http::isPlainAddress(address)) {
+                printError(u"Geçersiz mail adresi: %1"_s.arg(address));
+                return std::nullopt;
+            }
+        }
+    }
+    int firstRetry = int(options.firstRetry.count());
+    int timeout = int(options.smtp.timeout.count());
+    if (!readCount(parser, u"smtp-retry"_s, firstRetry) || !readCount(parser, u"smtp-timeout"_s, timeout))
+        return std::nullopt;
+    options.firstRetry = std::chrono::seconds(std::max(1, firstRetry));
+    options.smtp.timeout = std::chrono::seconds(std::max(1, timeout));
+    return options;
+}
+
+int serve(Store::Database &db, Http::ServerOptions options, const Http::OutboxOptions &mail)
 {
     // Without a secret given, session ids are signed with the database's own key, so every
     // instance on one database accepts them.
@@ -129,6 +174,18 @@ int serve(Store::Database &db, Http::ServerOptions options)
     if (const auto listening = server.listen(); !listening) {
         printError(listening.error().message);
         return 1;
+    }
+    std::unique_ptr<Http::MailOutbox> outbox;
+    if (mail.smtp.url.isEmpty()) {
+        std::fprintf(stderr,
+                     "varsel-appserver: --smtp ve --mail-to verilmedi: mailler gönderilmeyecek, mail kutusunda"
+                     " bekleyecek (şu an %d bekleyen)\n",
+                     Http::MailOutbox::waitingCount(db));
+    } else {
+        std::fprintf(stderr, "varsel-appserver: mailler %s üzerinden %s adresine gönderilecek\n",
+                     qUtf8Printable(Http::displayUrl(mail.smtp.url)), qUtf8Printable(mail.smtp.mailTo));
+        outbox = std::make_unique<Http::MailOutbox>(db, mail);
+        outbox->start();
     }
     std::printf("listening on %s web %s\n", Http::endpointText(server.restEndpoint()).c_str(),
                 Http::endpointText(server.webEndpoint()).c_str());
@@ -173,6 +230,17 @@ int main(int argc, char *argv[])
         {u"user"_s, u"register-computer için kullanıcı adı"_s, u"name"_s},
         {u"setup-file"_s, u"/exe/VarselSetup.exe adresinden verilecek kurulum programı (varsayılan: örnek program)"_s,
          u"path"_s},
+        {u"tls-cert"_s, u"Web portu HTTPS sunsun: sertifika zinciri (PEM)"_s, u"file"_s},
+        {u"tls-key"_s, u"--tls-cert'in özel anahtarı (PEM)"_s, u"file"_s},
+        {u"smtp"_s,
+         u"Mailleri gönderecek SMTP sunucusu: smtp://[kullanıcı:şifre@]sunucu[:port] (sunabiliyorsa STARTTLS) ya da smtps://..."_s,
+         u"url"_s},
+        {u"mail-to"_s, u"Müşteri maillerinin gideceği adres"_s, u"address"_s},
+        {u"mail-from"_s, u"Gönderen adresi (varsayılan: --mail-to)"_s, u"address"_s},
+        {u"smtp-ca"_s, u"SMTP sunucusunun sertifikası için güvenilecek sertifika dosyası"_s, u"file"_s},
+        {u"smtp-retry"_s, u"Başarısız gönderimden sonra ilk bekleme, saniye (her denemede iki katı; varsayılan 30)"_s,
+         u"seconds"_s},
+        {u"smtp-timeout"_s, u"Bir gönderimin en uzun süresi, saniye (varsayılan 60)"_s, u"seconds"_s},
     });
     parser.addPositionalArgument(u"command"_s, u"users | register-computer ID"_s, u"[command]"_s);
     parser.process(app);
@@ -189,9 +257,11 @@ int main(int argc, char *argv[])
     }
 
     std::optional<Http::ServerOptions> options;
+    std::optional<Http::OutboxOptions> mail;
     if (command.isEmpty()) {
         options = serverOptions(parser);
-        if (!options)
+        mail = outboxOptions(parser);
+        if (!options || !mail)
             return 2;
     }
     int parts = 0;
@@ -208,5 +278,5 @@ int main(int argc, char *argv[])
         return listUsers(**db);
     if (command == u"register-computer"_s)
         return registerComputer(**db, args.at(1), parser.value(u"user"_s));
-    return serve(**db, std::move(*options));
+    return serve(**db, std::move(*options), *mail);
 }

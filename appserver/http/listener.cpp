@@ -13,11 +13,13 @@
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
+#include <boost/beast/ssl/ssl_stream.hpp>
 
 #include <array>
 #include <exception>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace beast = boost::beast;
@@ -82,16 +84,23 @@ void originForm(Request &request)
         request.set(http::field::host, authority);
 }
 
-class Connection final : public std::enable_shared_from_this<Connection>
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+
+// One connection of plain HTTP (Stream = beast::tcp_stream) or HTTP over TLS (TlsStream).
+template<typename Stream> class Connection final : public std::enable_shared_from_this<Connection<Stream>>
 {
+    static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
+    using std::enable_shared_from_this<Connection<Stream>>::shared_from_this;
+
 public:
-    Connection(tcp::socket &&socket, Service &service, const Limits &limits)
-        : m_stream(std::move(socket))
+    template<typename... TlsContext>
+    Connection(tcp::socket &&socket, Service &service, const Limits &limits, TlsContext &...context)
+        : m_stream(std::move(socket), context...)
         , m_service(service)
         , m_limits(limits)
     {
         beast::error_code ec;
-        m_peer = m_stream.socket().remote_endpoint(ec).address();
+        m_peer = lowest().socket().remote_endpoint(ec).address();
         // Beast reads at most the buffer's free room (512 bytes when it is empty): with this
         // room a request with its session record arrives in one read instead of three.
         m_buffer.reserve(kReadRoom);
@@ -99,16 +108,29 @@ public:
 
     void start()
     {
-        net::dispatch(m_stream.get_executor(), [self = shared_from_this()] { self->read(); });
+        net::dispatch(m_stream.get_executor(), [self = shared_from_this()] {
+            if constexpr (kTls) {
+                self->lowest().expires_after(self->m_limits.idle);
+                self->m_stream.async_handshake(net::ssl::stream_base::server, [self](beast::error_code ec) {
+                    if (ec)
+                        return self->close();
+                    self->read();
+                });
+            } else {
+                self->read();
+            }
+        });
     }
 
 private:
+    beast::tcp_stream &lowest() { return beast::get_lowest_layer(m_stream); }
+
     void read()
     {
         m_parser.emplace();
         m_parser->body_limit(m_limits.bodyBytes);
         m_parser->header_limit(m_limits.headerBytes);
-        m_stream.expires_after(m_limits.idle);
+        lowest().expires_after(m_limits.idle);
         http::async_read_header(m_stream, m_buffer, *m_parser,
                                 [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
     }
@@ -182,7 +204,7 @@ private:
 
     void write(bool keepAlive)
     {
-        m_stream.expires_after(m_limits.idle);
+        lowest().expires_after(m_limits.idle);
         http::async_write(m_stream, m_response,
                           [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
                               self->onWrite(ec, keepAlive);
@@ -197,10 +219,16 @@ private:
             m_response.body().clear();
             return read();
         }
-        beast::error_code ignored;
-        m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
-        m_stream.expires_after(kDrainTime);
-        drain();
+        if constexpr (kTls) {
+            // The peer learns of the end by TLS's own close message.
+            lowest().expires_after(kDrainTime);
+            m_stream.async_shutdown([self = shared_from_this()](beast::error_code) { self->close(); });
+        } else {
+            beast::error_code ignored;
+            m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+            m_stream.expires_after(kDrainTime);
+            drain();
+        }
     }
 
     void drain()
@@ -216,11 +244,11 @@ private:
     void close()
     {
         beast::error_code ignored;
-        m_stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
-        m_stream.close();
+        lowest().socket().shutdown(tcp::socket::shutdown_both, ignored);
+        lowest().close();
     }
 
-    beast::tcp_stream m_stream;
+    Stream m_stream;
     Service &m_service;
     const Limits m_limits;
     net::ip::address m_peer;
@@ -233,11 +261,12 @@ private:
 
 } // namespace
 
-Listener::Listener(net::io_context &io, Service &service, Limits limits)
+Listener::Listener(net::io_context &io, Service &service, Limits limits, std::shared_ptr<net::ssl::context> tls)
     : m_io(io)
     , m_acceptor(net::make_strand(io))
     , m_service(service)
     , m_limits(limits)
+    , m_tls(std::move(tls))
 {}
 
 bool Listener::listen(const tcp::endpoint &endpoint, std::string &error)
@@ -293,7 +322,13 @@ void Listener::accept()
         }
         beast::error_code ignored;
         socket.set_option(tcp::no_delay(true), ignored);
-        std::make_shared<Connection>(std::move(socket), self->m_service, self->m_limits)->start();
+        if (self->m_tls) {
+            std::make_shared<Connection<TlsStream>>(std::move(socket), self->m_service, self->m_limits, *self->m_tls)
+                ->start();
+        } else {
+            std::make_shared<Connection<beast::tcp_stream>>(std::move(socket), self->m_service, self->m_limits)
+                ->start();
+        }
         self->accept();
     });
 }

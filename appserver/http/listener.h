@@ -4,6 +4,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/status.hpp>
 #include <boost/beast/http/string_body.hpp>
@@ -48,7 +49,9 @@ struct Limits
 class Listener final : public std::enable_shared_from_this<Listener>
 {
 public:
-    Listener(boost::asio::io_context &io, Service &service, Limits limits);
+    // With a TLS context every connection is HTTP over TLS.
+    Listener(boost::asio::io_context &io, Service &service, Limits limits,
+             std::shared_ptr<boost::asio::ssl::context> tls = nullptr);
 
     // Binds and listens; port 0 picks a free port. The error text is the system's own.
     bool listen(const boost::asio::ip::tcp::endpoint &endpoint, std::string &error);
@@ -64,6 +67,7 @@ private:
     boost::asio::ip::tcp::acceptor m_acceptor;
     Service &m_service;
     Limits m_limits;
+    std::shared_ptr<boost::asio::ssl::context> m_tls;
 };
 
 } // namespace Http

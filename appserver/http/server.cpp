@@ -9,6 +9,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
+#include <boost/asio/ssl/context.hpp>
 
 #include <algorithm>
 #include <csignal>
@@ -58,9 +59,25 @@ Protocol::Expected<Protocol::Done> Server::listen()
     if (ec)
         return Protocol::makeError(u"Geçersiz adres: %1"_s.arg(QString::fromStdString(d->options.bind)));
 
-    const auto open = [&](std::shared_ptr<Listener> &listener, Service &service,
-                          std::uint16_t port) -> Protocol::Expected<Protocol::Done> {
-        listener = std::make_shared<Listener>(d->io, service, d->options.limits);
+    std::shared_ptr<net::ssl::context> tls;
+    if (!d->options.tlsCertificate.empty() || !d->options.tlsKey.empty()) {
+        tls = std::make_shared<net::ssl::context>(net::ssl::context::tls_server);
+        tls->set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2 |
+                         net::ssl::context::no_sslv3 | net::ssl::context::no_tlsv1 | net::ssl::context::no_tlsv1_1);
+        tls->use_certificate_chain_file(d->options.tlsCertificate, ec);
+        if (ec) {
+            return Protocol::makeError(u"TLS sertifikası okunamadı (%1): %2"_s.arg(
+                QString::fromStdString(d->options.tlsCertificate), QString::fromStdString(ec.message())));
+        }
+        tls->use_private_key_file(d->options.tlsKey, net::ssl::context::pem, ec);
+        if (ec) {
+            return Protocol::makeError(u"TLS anahtarı okunamadı (%1): %2"_s.arg(
+                QString::fromStdString(d->options.tlsKey), QString::fromStdString(ec.message())));
+        }
+    }
+    const auto open = [&](std::shared_ptr<Listener> &listener, Service &service, std::uint16_t port,
+                          std::shared_ptr<net::ssl::context> context = nullptr) -> Protocol::Expected<Protocol::Done> {
+        listener = std::make_shared<Listener>(d->io, service, d->options.limits, std::move(context));
         std::string error;
         if (!listener->listen(tcp::endpoint(address, port), error)) {
             return Protocol::makeError(u"%1 dinlenemiyor: %2"_s.arg(
@@ -70,7 +87,7 @@ Protocol::Expected<Protocol::Done> Server::listen()
     };
     if (auto opened = open(d->restListener, d->rest, d->options.port); !opened)
         return opened;
-    return open(d->webListener, d->web, d->options.webPort);
+    return open(d->webListener, d->web, d->options.webPort, std::move(tls));
 }
 
 tcp::endpoint Server::restEndpoint() const

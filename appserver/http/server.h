@@ -34,6 +34,9 @@ struct ServerOptions
     std::chrono::seconds sessionLifetime{20 * 60};
     // The program /exe/VarselSetup.exe delivers; empty: the built-in demo program.
     QString setupFile;
+    // PEM files: with both the web port speaks HTTPS only (the payment page is an https page).
+    std::string tlsCertificate;
+    std::string tlsKey;
     Limits limits;
 };
 

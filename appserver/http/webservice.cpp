@@ -58,6 +58,7 @@ std::string callerAddress(std::string_view forwardedFor, const net::ip::address 
 WebService::WebService(Store::Database &db, const QString &setupFile)
     : m_requestForm(db)
     , m_pictures(db)
+    , m_payment(db)
 {
     if (!setupFile.isEmpty()) {
         m_setupPath = QFile::encodeName(setupFile).toStdString();
@@ -105,11 +106,15 @@ void WebService::handle(const Request &request, const net::ip::address &peer, Re
         if (isGet)
             return m_pictures.serve(query, response);
     } else if (equalNoCase(path, "/tahsilkart.html")) {
-        return reject(Status::not_found, u"Bu sayfa henüz hizmet vermiyor."_s, response);
+        if (verb == http::verb::post)
+            return m_payment.submit(request, response);
+        if (isGet)
+            return m_payment.show(query, response);
     } else {
         return reject(Status::not_found, u"Sayfa bulunamadı."_s, response);
     }
-    response.set(http::field::allow, equalNoCase(path, "/formmailgonder.aspx") ? "GET, POST" : "GET");
+    const bool withForm = equalNoCase(path, "/formmailgonder.aspx") || equalNoCase(path, "/tahsilkart.html");
+    response.set(http::field::allow, withForm ? "GET, POST" : "GET");
     reject(Status::method_not_allowed, u"Bu adres bu yöntemle çağrılamaz."_s, response);
 }
 

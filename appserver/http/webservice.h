@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listener.h"
+#include "paymentpage.h"
 #include "productpictures.h"
 #include "requestform.h"
 
@@ -17,7 +18,7 @@ namespace Http {
 
 // The distributor's web port: the address echo (/ip), the setup download
 // (/exe/VarselSetup.exe, also without a length), the request form (formmailgonder.aspx),
-// the product pictures (resimgoster.ashx) and the place of the payment page.
+// the product pictures (resimgoster.ashx) and the card-payment page (tahsilkart.html).
 class WebService final : public Service
 {
 public:
@@ -35,6 +36,7 @@ private:
     ProductPictures m_pictures;
     std::unique_ptr<QTemporaryFile> m_builtInSetup;
     std::string m_setupPath;
+    PaymentPage m_payment;
 };
 
 // The caller's address as the echo reports it: the first X-Forwarded-For entry when a

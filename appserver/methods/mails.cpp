@@ -1,6 +1,8 @@
 // The two mail operations: a customer's free message and the password change request.
-// Mails are not sent from here: each is stored in the outbox (mail_kutusu) with every
-// field it came with, in one statement, for the distributor's mail service to deliver.
+// Mails are not sent from here: each is stored in the outbox (mail_kutusu) with the fields it
+// came with, in one statement, and the outbox delivers it (appserver/http/mailoutbox.h).
+// The password field is never kept: the request needs the user name, and a password has no
+// business in an outbox or a mail.
 
 #include "accountparts.h"
 #include "inputs.h"
@@ -24,6 +26,7 @@ const QString kRecipient = u"b2b@varseloto.com.tr"_s;
 const char *const kFields[] = {"idsi", "baslik", "firmaadi", "adres1",  "adres2",       "ilce",  "sehir", "telefon",
                                "fax",  "vd",     "vn",       "yetkili", "kullaniciadi", "sifre", "mail",  "kargoambar"};
 constexpr int kFieldCount = int(std::size(kFields));
+constexpr int kPasswordField = 13; // sifre
 
 Outputs storeMail(CallContext &context, const Inputs &inputs, const char *operation, bool withMessage)
 {
@@ -47,7 +50,7 @@ Outputs storeMail(CallContext &context, const Inputs &inputs, const char *operat
                        kRecipient, 0, withMessage ? QVariant(message) : QVariant()};
     for (int i = 0; i < kFieldCount; ++i) {
         columns += u", "_s + QLatin1StringView(kFields[i]);
-        binds.append(textAt(inputs, i));
+        binds.append(i == kPasswordField ? QString() : textAt(inputs, i));
     }
     const QString placeholders = QStringList(binds.size(), u"?"_s).join(u", "_s);
     auto id = Store::inTransaction(context.db.connection(), [&](QSqlDatabase &db) -> Protocol::Expected<qint64> {

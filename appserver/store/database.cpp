@@ -236,6 +236,8 @@ Protocol::Expected<std::unique_ptr<Database>> Database::open(const QString &url,
                     return Protocol::makeError(
                         u"Veritabanı bu sunucudan yeni (şema %1, beklenen %2)"_s.arg(*version).arg(kSchemaVersion));
                 }
+                if (auto done = ensureAddedColumns(tx, p.dialect); !done)
+                    return done;
                 // The catalogue's substring index, also for a database made before it existed.
                 if (auto done = ensureSearchIndex(tx); !done)
                     return done;

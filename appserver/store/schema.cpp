@@ -97,7 +97,9 @@
 //   tahsilatlar / tahsilat_satirlari collections and payments ("Tahsilat", "Tediye") with their
 //                                    rows (cins, vade, tutar, kur, kurtl, doviz_tutar, ref).
 //   sanalpos                         card payments made on the payment page: sirano, tahsilat,
-//                                    carino, tarih, tutar, card data, pdf (the receipt).
+//                                    carino, tarih, tutar, card data (holder, last four
+//                                    digits), pdf (the receipt), islem_anahtari (the form's
+//                                    one-time key: a payment sent twice is refused).
 //   cari_hareketler                  the statement: idno (IDNO, key of the document detail),
 //                                    carino, tarih, vade_tarihi, turadi, evrakno, borc,
 //                                    alacak, kur, aciklama, fatura or tahsilat it stands for.
@@ -109,7 +111,10 @@
 //   bannerlar                        banner pictures by name: "ust" (GIF), "alt" (BMP).
 //   mail_kutusu                      the outbox: the sixteen texts of the mail operations,
 //                                    konu (the seventeenth, NULL for the request mail),
-//                                    islem (the operation), alici, olusturma, gonderildi.
+//                                    islem (the operation), alici, olusturma, and the delivery:
+//                                    gonderildi (0 waiting, 1 sent, 2 failed, 3 being sent),
+//                                    deneme (tries), sonraki_deneme (UTC), sunucu_cevabi (the
+//                                    relay's last answer), gonderim (UTC), kilit (taken at).
 //   web_requests                     requests sent with the web request form.
 //
 // Change numbers
@@ -123,6 +128,8 @@
 #include "schema.h"
 
 #include "sql.h"
+
+#include <QSqlRecord>
 
 using namespace Qt::StringLiterals;
 
@@ -239,7 +246,7 @@ const char *const kStatements[] = {
     "CREATE INDEX tahsilat_satirlari_tahsilat ON tahsilat_satirlari (tahsilat, id)",
     "CREATE TABLE sanalpos (sirano {ID}, tahsilat INTEGER UNIQUE REFERENCES tahsilatlar (id),"
     " carino INTEGER NOT NULL REFERENCES cariler (carino), tarih {T}, tutar {M},"
-    " kart_sahibi {T}, kart_no {T}, onay_kodu {T}, pdf {BLOB})",
+    " kart_sahibi {T}, kart_no {T}, onay_kodu {T}, pdf {BLOB}, islem_anahtari TEXT UNIQUE)",
 
     "CREATE TABLE cari_hareketler (idno {ID}, carino INTEGER NOT NULL REFERENCES cariler (carino),"
     " tarih {T}, vade_tarihi {T}, turadi {T}, evrakno {T}, borc {M}, alacak {M},"
@@ -256,7 +263,9 @@ const char *const kStatements[] = {
     "CREATE TABLE mail_kutusu (id {ID}, olusturma {T}, islem {T}, idsi {T}, baslik {T},"
     " firmaadi {T}, adres1 {T}, adres2 {T}, ilce {T}, sehir {T}, telefon {T}, fax {T}, vd {T},"
     " vn {T}, yetkili {T}, kullaniciadi {T}, sifre {T}, mail {T}, kargoambar {T}, konu TEXT,"
-    " alici {T}, gonderildi {I})",
+    " alici {T}, gonderildi {I}, deneme {I}, sonraki_deneme {T}, sunucu_cevabi {T}, gonderim {T},"
+    " kilit {T})",
+    "CREATE INDEX mail_kutusu_bekleyen ON mail_kutusu (gonderildi, sonraki_deneme)",
 
     "CREATE TABLE web_requests (id {ID}, created_at TEXT NOT NULL, computer_id {T},"
     " carino INTEGER, kullanici {T}, fields_json TEXT NOT NULL)",
@@ -284,7 +293,45 @@ QString expand(const char *statement, Dialect dialect)
     return sql;
 }
 
+// Columns that came after the first version of a table, for databases made before them.
+struct AddedColumn
+{
+    const char *table;
+    const char *column;
+    const char *definition;
+};
+const AddedColumn kAddedColumns[] = {
+    {"mail_kutusu", "deneme", "{I}"},        {"mail_kutusu", "sonraki_deneme", "{T}"},
+    {"mail_kutusu", "sunucu_cevabi", "{T}"}, {"mail_kutusu", "gonderim", "{T}"},
+    {"mail_kutusu", "kilit", "{T}"},         {"sanalpos", "islem_anahtari", "TEXT"},
+};
+
 } // namespace
+
+Protocol::Expected<Protocol::Done> ensureAddedColumns(const QSqlDatabase &db, Dialect dialect)
+{
+    bool added = false;
+    for (const AddedColumn &c : kAddedColumns) {
+        const QString table = QString::fromLatin1(c.table);
+        if (db.record(table).contains(QString::fromLatin1(c.column)))
+            continue;
+        // Names and definitions come from the fixed list above.
+        const QString sql = u"ALTER TABLE %1 ADD COLUMN %2 "_s.arg(table, QString::fromLatin1(c.column)) +
+                            expand(c.definition, dialect);
+        if (auto done = exec(db, sql); !done)
+            return done.error();
+        added = true;
+    }
+    if (added) {
+        for (const char *sql :
+             {"CREATE UNIQUE INDEX IF NOT EXISTS sanalpos_islem_anahtari ON sanalpos (islem_anahtari)",
+              "CREATE INDEX IF NOT EXISTS mail_kutusu_bekleyen ON mail_kutusu (gonderildi, sonraki_deneme)"}) {
+            if (auto done = exec(db, QString::fromLatin1(sql)); !done)
+                return done.error();
+        }
+    }
+    return Protocol::Done{};
+}
 
 QStringList schemaStatements(Dialect dialect)
 {

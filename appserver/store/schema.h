@@ -31,6 +31,9 @@ Protocol::Expected<Protocol::Done> createSchema(const QSqlDatabase &db, Dialect 
 // largest key (SQLite's AUTOINCREMENT does this by itself).
 Protocol::Expected<Protocol::Done> syncGeneratedKeys(const QSqlDatabase &db, Dialect dialect);
 
+// Adds the columns that later versions of a table have to a database made before them.
+Protocol::Expected<Protocol::Done> ensureAddedColumns(const QSqlDatabase &db, Dialect dialect);
+
 // 0 when the database has no schema yet.
 Protocol::Expected<int> schemaVersion(const QSqlDatabase &db);
 

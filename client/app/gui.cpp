@@ -2,6 +2,7 @@
 
 #include "basket_wiring.h"
 #include "catalogue_wiring.h"
+#include "mail_wiring.h"
 #include "mainwindow.h"
 #include "salesrep_wiring.h"
 #include "varselstyle.h"
@@ -29,6 +30,7 @@ int runMainWindow()
     // A double-click in any product list opens the basket's add/change dialog.
     installCatalogue(form, {.addToBasket = basketAddAction(installBasket(form))});
     installCustomerChange(form);
+    installMailAndPayment(form);
     form.showMaximized();
     return app->exec();
 }

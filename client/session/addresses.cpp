@@ -13,6 +13,7 @@ namespace {
 QMutex g_lock;
 QUrl g_addressService;
 QUrl g_downloadHost;
+QUrl g_paymentHost;
 
 QUrl withPath(QUrl base, const QString &path)
 {
@@ -54,6 +55,18 @@ void setDownloadHostOverride(const QUrl &base)
 {
     QMutexLocker lock(&g_lock);
     g_downloadHost = base;
+}
+
+QUrl paymentHost()
+{
+    QMutexLocker lock(&g_lock);
+    return g_paymentHost.isEmpty() ? QUrl(u"https://odeme.varseloto.com.tr"_s) : g_paymentHost;
+}
+
+void setPaymentHostOverride(const QUrl &base)
+{
+    QMutexLocker lock(&g_lock);
+    g_paymentHost = base;
 }
 
 QUrl setupDownloadUrl()

@@ -18,6 +18,11 @@ QUrl downloadHost();
 void setDownloadHostOverride(const QUrl &base);
 QUrl setupDownloadUrl();
 
+// The distributor's card-payment web host (scheme and host; the page is its
+// "/tahsilkart.html"). It does not follow the application server chosen at login.
+QUrl paymentHost();
+void setPaymentHostOverride(const QUrl &base);
+
 // The request form of an unregistered computer: the web root, the form's page and the
 // computer identifier, not encoded (the blank after "kullanici=" is the form's own).
 QString requestFormAddress(const QString &webRoot, const QString &computerId);

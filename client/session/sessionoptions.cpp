@@ -14,8 +14,8 @@ Protocol::Expected<QUrl> webAddress(const QString &option, const QString &value)
 {
     const QUrl url(value, QUrl::StrictMode);
     if (!url.isValid() || (url.scheme() != u"http"_s && url.scheme() != u"https"_s) || url.host().isEmpty())
-        return Protocol::makeError(option + u": http:// ya da https:// ile başlayan bir adres olmalı: \""_s + value
-                                   + u'"');
+        return Protocol::makeError(option + u": http:// ya da https:// ile başlayan bir adres olmalı: \""_s + value +
+                                   u'"');
     return url;
 }
 
@@ -32,6 +32,7 @@ Protocol::Expected<QStringList> applySessionOptions(const QStringList &arguments
     const Option options[] = {
         {u"--ip-service"_s, "VARSEL_IP_SERVICE", &setPublicAddressServiceOverride},
         {u"--download-host"_s, "VARSEL_DOWNLOAD_HOST", &setDownloadHostOverride},
+        {u"--payment-host"_s, "VARSEL_PAYMENT_HOST", &setPaymentHostOverride},
     };
     for (const Option &o : options) {
         const QString fromEnvironment = qEnvironmentVariable(o.environment);

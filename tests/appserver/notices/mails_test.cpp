@@ -1,5 +1,5 @@
 // The two mail operations against the real server: each mail lands in the outbox with
-// every field exactly as sent; refused mails leave no row.
+// every field exactly as sent but the password, which is never kept; refused mails leave no row.
 
 #include "tests/appserver/account/methodcalls.h"
 
@@ -53,7 +53,9 @@ protected:
         ASSERT_TRUE(query.exec());
         ASSERT_TRUE(query.next()) << "no outbox row " << id;
         for (int i = 0; i < 16; ++i) {
-            EXPECT_EQ(query.value(i).toString(), std::get<QString>(sent[size_t(i)])) << kColumns[i];
+            // The password is never kept.
+            const QString expected = i == 13 ? QString() : std::get<QString>(sent[size_t(i)]);
+            EXPECT_EQ(query.value(i).toString(), expected) << kColumns[i];
         }
         EXPECT_EQ(query.value(16).isNull(), konu.isNull());
         EXPECT_EQ(query.value(16).toString(), konu.toString());
