@@ -1,6 +1,9 @@
 // varsel-appserver: the application server the ordering client talks to, with the
 // distributor's web endpoints beside it.
 
+#include "configfile.h"
+#include "readiness.h"
+
 #include "appserver/http/server.h"
 #include "appserver/methods/partsnapshot.h"
 #include "appserver/methods/registry.h"
@@ -10,6 +13,7 @@
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -102,6 +106,8 @@ std::optional<Http::ServerOptions> serverOptions(const QCommandLineParser &parse
         return std::nullopt;
     }
     options.sessionLifetime = std::chrono::seconds(lifetime);
+    if (parser.isSet(u"updates"_s))
+        options.updateFolder = QFile::encodeName(parser.value(u"updates"_s)).toStdString();
     if (parser.isSet(u"session-secret"_s))
         options.sessionSecret = parser.value(u"session-secret"_s).toUtf8();
     else
@@ -123,9 +129,11 @@ int serve(Store::Database &db, Http::ServerOptions options)
         printError(listening.error().message);
         return 1;
     }
-    std::printf("listening on %s web %s\n", Http::endpointText(server.restEndpoint()).c_str(),
-                Http::endpointText(server.webEndpoint()).c_str());
+    const std::string listening = "listening on " + Http::endpointText(server.restEndpoint()) + " web "
+                                  + Http::endpointText(server.webEndpoint());
+    std::printf("%s\n", listening.c_str());
     std::fflush(stdout);
+    Readiness::notifyReady(listening);
     // The parts are read into memory now rather than by the first search of the day.
     std::jthread warmUp([&db] { (void)Methods::PartSnapshot::current(db.connection()); });
     server.run();
@@ -162,10 +170,17 @@ int main(int argc, char *argv[])
         {u"threads"_s, u"İş parçacığı sayısı (varsayılan: en az 2, işlemci sayısı kadar)"_s, u"n"_s},
         {u"session-secret"_s, u"Oturum kimliklerini imzalayan anahtar (VARSEL_SESSION_SECRET; varsayılan: veritabanınınki)"_s, u"secret"_s},
         {u"session-lifetime"_s, u"Oturum ömrü, saniye (varsayılan 1200)"_s, u"seconds"_s},
+        {u"updates"_s, u"İstemci güncelleme paketinin (varsel-b2b.deb ve imzası) klasörü; /exe/ altında sunulur"_s, u"dir"_s},
+        {u"config"_s, u"Ayar dosyası: her satırı \"seçenek = değer\"; komut satırı ondan üstündür"_s, u"file"_s},
         {u"user"_s, u"register-computer için kullanıcı adı"_s, u"name"_s},
     });
     parser.addPositionalArgument(u"command"_s, u"users | register-computer ID"_s, u"[command]"_s);
-    parser.process(app);
+    const auto arguments = ConfigFile::withConfigFile(app.arguments());
+    if (!arguments) {
+        printError(arguments.error().message);
+        return 2;
+    }
+    parser.process(*arguments);
 
     const QStringList args = parser.positionalArguments();
     const QString command = args.value(0);

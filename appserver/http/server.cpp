@@ -27,7 +27,7 @@ struct Server::Private
         : options(std::move(opts))
         , sessions(options.sessionSecret, options.sessionLifetime)
         , rest(db, registry, sessions)
-        , web(db)
+        , web(db, options.updateFolder)
     {}
 
     ServerOptions options;

@@ -31,6 +31,8 @@ struct ServerOptions
     // Shared by every instance behind one balancer; empty: a random one for this process.
     QByteArray sessionSecret;
     std::chrono::seconds sessionLifetime{20 * 60};
+    // Where the client's update package and its signature are; empty: none is served.
+    std::string updateFolder;
     Limits limits;
 };
 

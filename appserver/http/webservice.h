@@ -3,6 +3,7 @@
 #include "listener.h"
 #include "productpictures.h"
 #include "requestform.h"
+#include "updatefiles.h"
 
 namespace Store {
 class Database;
@@ -11,12 +12,13 @@ class Database;
 namespace Http {
 
 // The distributor's web port: the address echo (/ip), the setup download
-// (/exe/VarselSetup.exe, also without a length), the request form (formmailgonder.aspx),
+// (/exe/VarselSetup.exe, also without a length), the client's update package
+// (/exe/varsel-b2b.deb and its signature, from the update folder), the request form (formmailgonder.aspx),
 // the product pictures (resimgoster.ashx) and the place of the payment page.
 class WebService final : public Service
 {
 public:
-    explicit WebService(Store::Database &db);
+    WebService(Store::Database &db, std::string updateFolder);
 
     void handle(const Request &request, const boost::asio::ip::address &peer, Response &response) override;
     void reject(Status status, const QString &message, Response &response) override;
@@ -26,6 +28,7 @@ private:
 
     RequestForm m_requestForm;
     ProductPictures m_pictures;
+    UpdateFiles m_updates;
 };
 
 // The caller's address as the echo reports it: the first X-Forwarded-For entry when a
