@@ -44,7 +44,7 @@ QString unsignedUpdateText(const QString &reason)
 QString badSignatureText()
 {
     return u"Güncelleme paketinin imzası doğrulanamadı (paket bozuk ya da Varsel Otomotiv tarafından "
-           u"imzalanmamış); paket silindi, kurulmayacak."_s;
+           u"imzalanmamış); paket kurulmayacak."_s;
 }
 
 QString installCommandText(const QString &packagePath)
