@@ -1,8 +1,14 @@
 // varsel-appserver: the application server the ordering client talks to, with the
 // distributor's web endpoints beside it.
 
+<<<<<<< HEAD
 #include "appserver/http/mailoutbox.h"
 #include "appserver/http/mailmessage.h"
+=======
+#include "configfile.h"
+#include "readiness.h"
+
+>>>>>>> pkg
 #include "appserver/http/server.h"
 #include "appserver/methods/partsnapshot.h"
 #include "appserver/methods/registry.h"
@@ -12,6 +18,7 @@
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <QStandardPaths>
@@ -104,6 +111,7 @@ std::optional<Http::ServerOptions> serverOptions(const QCommandLineParser &parse
         return std::nullopt;
     }
     options.sessionLifetime = std::chrono::seconds(lifetime);
+<<<<<<< HEAD
     if (parser.isSet(u"setup-file"_s)) {
         const QFileInfo setup(parser.value(u"setup-file"_s));
         if (!setup.isFile() || !setup.isReadable()) {
@@ -118,6 +126,10 @@ std::optional<Http::ServerOptions> serverOptions(const QCommandLineParser &parse
         printError(u"--tls-cert ile --tls-key birlikte verilmeli"_s);
         return std::nullopt;
     }
+=======
+    if (parser.isSet(u"updates"_s))
+        options.updateFolder = QFile::encodeName(parser.value(u"updates"_s)).toStdString();
+>>>>>>> pkg
     if (parser.isSet(u"session-secret"_s))
         options.sessionSecret = parser.value(u"session-secret"_s).toUtf8();
     else
@@ -175,6 +187,7 @@ int serve(Store::Database &db, Http::ServerOptions options, const Http::OutboxOp
         printError(listening.error().message);
         return 1;
     }
+<<<<<<< HEAD
     std::unique_ptr<Http::MailOutbox> outbox;
     if (mail.smtp.url.isEmpty()) {
         std::fprintf(stderr,
@@ -189,7 +202,13 @@ int serve(Store::Database &db, Http::ServerOptions options, const Http::OutboxOp
     }
     std::printf("listening on %s web %s\n", Http::endpointText(server.restEndpoint()).c_str(),
                 Http::endpointText(server.webEndpoint()).c_str());
+=======
+    const std::string listening = "listening on " + Http::endpointText(server.restEndpoint()) + " web "
+                                  + Http::endpointText(server.webEndpoint());
+    std::printf("%s\n", listening.c_str());
+>>>>>>> pkg
     std::fflush(stdout);
+    Readiness::notifyReady(listening);
     // The parts are read into memory now rather than by the first search of the day.
     std::jthread warmUp([&db] { (void)Methods::PartSnapshot::current(db.connection()); });
     server.run();
@@ -227,6 +246,8 @@ int main(int argc, char *argv[])
         {u"session-secret"_s,
          u"Oturum kimliklerini imzalayan anahtar (VARSEL_SESSION_SECRET; varsayılan: veritabanınınki)"_s, u"secret"_s},
         {u"session-lifetime"_s, u"Oturum ömrü, saniye (varsayılan 1200)"_s, u"seconds"_s},
+        {u"updates"_s, u"İstemci güncelleme paketinin (varsel-b2b.deb ve imzası) klasörü; /exe/ altında sunulur"_s, u"dir"_s},
+        {u"config"_s, u"Ayar dosyası: her satırı \"seçenek = değer\"; komut satırı ondan üstündür"_s, u"file"_s},
         {u"user"_s, u"register-computer için kullanıcı adı"_s, u"name"_s},
         {u"setup-file"_s, u"/exe/VarselSetup.exe adresinden verilecek kurulum programı (varsayılan: örnek program)"_s,
          u"path"_s},
@@ -243,7 +264,12 @@ int main(int argc, char *argv[])
         {u"smtp-timeout"_s, u"Bir gönderimin en uzun süresi, saniye (varsayılan 60)"_s, u"seconds"_s},
     });
     parser.addPositionalArgument(u"command"_s, u"users | register-computer ID"_s, u"[command]"_s);
-    parser.process(app);
+    const auto arguments = ConfigFile::withConfigFile(app.arguments());
+    if (!arguments) {
+        printError(arguments.error().message);
+        return 2;
+    }
+    parser.process(*arguments);
 
     const QStringList args = parser.positionalArguments();
     const QString command = args.value(0);

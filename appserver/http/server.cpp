@@ -28,7 +28,7 @@ struct Server::Private
         : options(std::move(opts))
         , sessions(options.sessionSecret, options.sessionLifetime)
         , rest(db, registry, sessions)
-        , web(db, options.setupFile)
+        , web(db, options.setupFile, options.updateFolder)
     {}
 
     ServerOptions options;

@@ -37,6 +37,8 @@ struct ServerOptions
     // PEM files: with both the web port speaks HTTPS only (the payment page is an https page).
     std::string tlsCertificate;
     std::string tlsKey;
+    // Where the client's update package and its signature are; empty: none is served.
+    std::string updateFolder;
     Limits limits;
 };
 

@@ -55,10 +55,11 @@ std::string callerAddress(std::string_view forwardedFor, const net::ip::address 
     return address.to_string();
 }
 
-WebService::WebService(Store::Database &db, const QString &setupFile)
+WebService::WebService(Store::Database &db, const QString &setupFile, std::string updateFolder)
     : m_requestForm(db)
     , m_pictures(db)
     , m_payment(db)
+    , m_updates(std::move(updateFolder))
 {
     if (!setupFile.isEmpty()) {
         m_setupPath = QFile::encodeName(setupFile).toStdString();
@@ -102,6 +103,12 @@ void WebService::handle(const Request &request, const net::ip::address &peer, Re
     } else if (equalNoCase(path, "/exe/VarselSetup.exe") || equalNoCase(path, "/exe/VarselSetup-nolength.exe")) {
         if (isGet)
             return setupDownload(request, query, equalNoCase(path, "/exe/VarselSetup.exe"), response);
+    } else if (path.starts_with("/exe/")) {
+        if (isGet) {
+            if (!m_updates.serve(path.substr(5), response))
+                reject(Status::not_found, u"Güncelleme dosyası bulunamadı."_s, response);
+            return;
+        }
     } else if (equalNoCase(path, "/resimgoster.ashx")) {
         if (isGet)
             return m_pictures.serve(query, response);

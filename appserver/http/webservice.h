@@ -4,6 +4,7 @@
 #include "paymentpage.h"
 #include "productpictures.h"
 #include "requestform.h"
+#include "updatefiles.h"
 
 #include <QString>
 #include <QTemporaryFile>
@@ -17,14 +18,17 @@ class Database;
 namespace Http {
 
 // The distributor's web port: the address echo (/ip), the setup download
-// (/exe/VarselSetup.exe, also without a length), the request form (formmailgonder.aspx),
-// the product pictures (resimgoster.ashx) and the card-payment page (tahsilkart.html).
+// (/exe/VarselSetup.exe, also without a length), the client's update package
+// (/exe/varsel-b2b.deb and its signature, from the update folder), the request form
+// (formmailgonder.aspx), the product pictures (resimgoster.ashx) and the card-payment page
+// (tahsilkart.html).
 class WebService final : public Service
 {
 public:
     // setupFile: the program the setup download delivers; empty: the built-in demo program,
     // written once to a temporary file, so that either way a file is what is sent.
-    WebService(Store::Database &db, const QString &setupFile = {});
+    // updateFolder: where the update package and its signature are; empty: none is served.
+    WebService(Store::Database &db, const QString &setupFile = {}, std::string updateFolder = {});
 
     void handle(const Request &request, const boost::asio::ip::address &peer, Response &response) override;
     void reject(Status status, const QString &message, Response &response) override;
@@ -37,6 +41,7 @@ private:
     std::unique_ptr<QTemporaryFile> m_builtInSetup;
     std::string m_setupPath;
     PaymentPage m_payment;
+    UpdateFiles m_updates;
 };
 
 // The caller's address as the echo reports it: the first X-Forwarded-For entry when a

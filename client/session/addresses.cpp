@@ -71,7 +71,13 @@ void setPaymentHostOverride(const QUrl &base)
 
 QUrl setupDownloadUrl()
 {
-    return withPath(downloadHost(), u"/exe/VarselSetup.exe"_s);
+    return withPath(downloadHost(), u"/exe/varsel-b2b.deb"_s);
+}
+
+QUrl signatureUrl(QUrl package)
+{
+    package.setPath(package.path() + u".sig"_s);
+    return package;
 }
 
 QString requestFormAddress(const QString &webRoot, const QString &computerId)

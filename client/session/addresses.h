@@ -13,10 +13,12 @@ QUrl publicAddressService();
 void setPublicAddressServiceOverride(const QUrl &base); // empty restores the built-in one
 QUrl publicAddressUrl();
 
-// The host the setup program is downloaded from; the file is its "/exe/VarselSetup.exe".
+// The host the update is downloaded from. On this platform the update is the Debian package
+// "/exe/varsel-b2b.deb" there, with its detached signature beside it (".sig" appended).
 QUrl downloadHost();
 void setDownloadHostOverride(const QUrl &base);
 QUrl setupDownloadUrl();
+QUrl signatureUrl(QUrl package);
 
 // The distributor's card-payment web host (scheme and host; the page is its
 // "/tahsilkart.html"). It does not follow the application server chosen at login.

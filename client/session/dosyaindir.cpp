@@ -3,6 +3,7 @@
 #include "addresses.h"
 #include "messagedialog.h"
 #include "programexit.h"
+#include "updatesignature.h"
 #include "updatetext.h"
 
 #include "client/platform/services.h"
@@ -15,6 +16,7 @@
 #include <QProgressBar>
 #include <QSaveFile>
 #include <QScreen>
+#include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -33,10 +35,11 @@ QString forDisplay(QString text)
 
 } // namespace
 
-dosyaindir::dosyaindir(QWidget *owner, qint32 announcedVersion, const QUrl &source)
+dosyaindir::dosyaindir(QWidget *owner, qint32 announcedVersion, const QUrl &source, const QByteArray &updateKey)
     : QDialog(owner, Qt::Tool | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_manager(new QNetworkAccessManager(this))
     , m_source(source.isEmpty() ? setupDownloadUrl() : source)
+    , m_updateKey(updateKey.isEmpty() ? builtInUpdateKey() : updateKey)
 {
     setObjectName(u"dosyaindir"_s);
     setWindowTitle(u"Dosya İndir"_s);
@@ -107,11 +110,18 @@ void dosyaindir::startDownload()
 
     const QString path = setupFilePath();
     if (QFile::exists(path) && !QFile::remove(path)) {
-        fail(u"Eski kurulum dosyası silinemedi: "_s + path);
+        fail(u"Eski güncelleme paketi silinemedi: "_s + path);
         return;
     }
 
-    QNetworkRequest request(m_source);
+    // The signature first: it is small, and without it the package is not worth fetching.
+    m_reply = get(signatureUrl(m_source));
+    connect(m_reply, &QNetworkReply::finished, this, &dosyaindir::signatureArrived);
+}
+
+QNetworkReply *dosyaindir::get(const QUrl &url)
+{
+    QNetworkRequest request(url);
     request.setTransferTimeout(60000);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
@@ -122,7 +132,20 @@ void dosyaindir::startDownload()
     request.setRawHeader("User-Agent",
                          "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
                          "Chrome/60.0.3112.32 Safari/537.36");
-    m_reply = m_manager->get(request);
+    return m_manager->get(request);
+}
+
+void dosyaindir::signatureArrived()
+{
+    QNetworkReply *reply = m_reply;
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError) {
+        fail(unsignedUpdateText(reply->errorString()));
+        return;
+    }
+    // A signature is 64 bytes; anything much larger is not one, and is not kept.
+    m_signature = reply->read(1024);
+    m_reply = get(m_source);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &dosyaindir::progressed);
     connect(m_reply, &QNetworkReply::finished, this, &dosyaindir::finished);
 }
@@ -148,23 +171,34 @@ void dosyaindir::finished()
         fail(reply->errorString());
         return;
     }
+    // Checked in memory: a package that does not check never reaches the disk.
+    const QByteArray package = reply->readAll();
+    if (!signatureMatches(package, m_signature, m_updateKey)) {
+        fail(badSignatureText());
+        return;
+    }
     const QString path = setupFilePath();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         fail(file.errorString());
         return;
     }
-    file.write(reply->readAll());
+    file.write(package);
     if (!file.commit()) {
         fail(file.errorString());
         return;
     }
-    // Here "open" means running the file: it must be executable.
-    QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeUser);
-    if (!Platform::services().startProgram(path, {u"/silent"_s})) {
-        fail(u"Kurulum programı başlatılamadı: "_s + path);
-        return;
-    }
+    install(path);
+}
+
+// The package goes to apt through pkexec, which asks for an administrator's password; the
+// program ends so that its files can be replaced. Where pkexec cannot be started the user
+// is told the command instead.
+void dosyaindir::install(const QString &path)
+{
+    const QStringList arguments{u"apt-get"_s, u"install"_s, u"--yes"_s, u"--allow-downgrades"_s, path};
+    if (!Platform::services().startProgram(u"pkexec"_s, arguments))
+        plainMessage(installCommandText(path), DialogKind::Information);
     exitProgram(0);
     done(Accepted); // reached only where the exit is only recorded
 }

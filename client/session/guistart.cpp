@@ -10,6 +10,7 @@
 #include "client/server/serversession.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <cstdio>
 #include <unistd.h>
@@ -33,6 +34,9 @@ void prepareGuiEnvironment()
 void installSessionUi()
 {
     QGuiApplication::setApplicationDisplayName(u"Varsel Otomotiv B2B"_s);
+    // The installed menu entry and icon: the desktop matches the windows to them.
+    QGuiApplication::setDesktopFileName(u"tr.com.varseloto.b2b"_s);
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(u"tr.com.varseloto.b2b"_s));
     installDialogWindow();
     MessageWindow::setFontPointSize(15);
 }

@@ -33,7 +33,25 @@ QString downloadFailureText(const QString &error)
 
 QString setupFilePath()
 {
-    return localApplicationDataFolder() + u"/VarselSetup.exe"_s;
+    return localApplicationDataFolder() + u"/varsel-b2b.deb"_s;
+}
+
+QString unsignedUpdateText(const QString &reason)
+{
+    return u"Güncelleme paketinin imzası alınamadı, paket kurulmayacak: "_s + reason;
+}
+
+QString badSignatureText()
+{
+    return u"Güncelleme paketinin imzası doğrulanamadı (paket bozuk ya da Varsel Otomotiv tarafından "
+           u"imzalanmamış); paket kurulmayacak."_s;
+}
+
+QString installCommandText(const QString &packagePath)
+{
+    return u"Güncelleme paketi indirildi ve imzası doğrulandı.\r\nKurmak için bir uçbirimde şu komutu "
+           u"çalıştırın:\r\nsudo apt install "_s +
+           packagePath;
 }
 
 } // namespace Session

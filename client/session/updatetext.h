@@ -12,7 +12,13 @@ QString updateAnnouncementText(qint32 announcedVersion);
 QString downloadProgressText(qint64 received, qint64 total, const QLocale &locale = QLocale());
 // "Hata Oluştu !\r\nHata: " and the error.
 QString downloadFailureText(const QString &error);
-// Where the setup program is saved: VarselSetup.exe in the local application data folder.
+// Where the checked update package is saved: varsel-b2b.deb in the local application data
+// folder.
 QString setupFilePath();
+// Said when the signature cannot be fetched or does not check; the package is not kept.
+QString unsignedUpdateText(const QString &reason);
+QString badSignatureText();
+// Said when no installer can be started for the checked package: the command to type.
+QString installCommandText(const QString &packagePath);
 
 } // namespace Session

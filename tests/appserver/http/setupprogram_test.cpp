@@ -1,4 +1,5 @@
 #include "appserver/http/setupprogram.h"
+#include "appserver/http/updatefiles.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,16 @@ TEST(SetupProgram, IsAShellScriptOfExactlyTheAskedSize)
     }
     EXPECT_EQ(Http::setupProgram(1), bare) << "a size below the script gives the bare script";
     EXPECT_EQ(Http::setupProgram().size(), Http::kSetupProgramSize);
+}
+
+// The update folder serves plain file names only: nothing outside it, nothing hidden.
+TEST(UpdateFiles, OnlyPlainNamesAreServed)
+{
+    for (const char *name : {"varsel-b2b.deb", "varsel-b2b.deb.sig", "varsel-b2b_1.1+x_amd64.deb"})
+        EXPECT_TRUE(Http::UpdateFiles::isServedName(name)) << name;
+    for (const char *name : {"", ".", "..", ".hidden", "../etc/passwd", "a/b", "a\\b", "%2e%2e", "a b", "a\nb"})
+        EXPECT_FALSE(Http::UpdateFiles::isServedName(name)) << name;
+    EXPECT_FALSE(Http::UpdateFiles::isServedName(std::string(201, 'a')));
 }
 
 } // namespace

@@ -268,19 +268,21 @@ TEST_F(Login, DecisionList)
 
 TEST_F(Login, AnnouncedVersionStartsTheUpdateBeforeTheNameIsChecked)
 {
+    // The test server has no signed package: the update window opens, fetches, refuses the
+    // download and ends the program; the wrong name is never looked at.
     for (const char *version : {"7", "0"}) {
         SCOPED_TRACE(version);
         m_exits.clear();
+        m_answerer.clear();
         sql(u"UPDATE settings SET value = '%1' WHERE key = 'version'"_s.arg(QLatin1StringView(version)));
         auto w = openWindow();
         ASSERT_TRUE(login(*w, u"YANLIS"_s, u"YANLIS"_s));
         EXPECT_EQ(w->lastOutcome(), LoginOutcome::Update);
         EXPECT_EQ(m_exits, QList<int>{0});
-        EXPECT_TRUE(m_answerer.shown().isEmpty());
-        const auto started = m_fake.startedPrograms();
-        ASSERT_FALSE(started.isEmpty());
-        EXPECT_EQ(started.last().program, m_fake.local + u"/VarselSetup.exe"_s);
-        EXPECT_EQ(started.last().arguments, QStringList{u"/silent"_s});
+        ASSERT_EQ(m_answerer.shown().size(), 1);
+        EXPECT_TRUE(m_answerer.shown()[0].text.startsWith(u"Hata Oluştu !\r\nHata: Güncelleme paketinin imzası"_s))
+            << m_answerer.shown()[0].text.toStdString();
+        EXPECT_TRUE(m_fake.startedPrograms().isEmpty());
         EXPECT_FALSE(QFile::exists(settingsPath()));
     }
 }

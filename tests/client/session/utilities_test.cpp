@@ -133,7 +133,9 @@ TEST(SessionOptions, AddressesFromTheCommandLine)
     ASSERT_TRUE(rest) << rest.error().message.toStdString();
     EXPECT_EQ(*rest, (QStringList{u"--server"_s, u"127.0.0.1:9"_s, u"--"_s, u"--ip-service"_s}));
     EXPECT_EQ(Session::publicAddressUrl(), QUrl(u"http://127.0.0.1:81/ip"_s));
-    EXPECT_EQ(Session::setupDownloadUrl(), QUrl(u"http://127.0.0.1:82/indir/exe/VarselSetup.exe"_s));
+    EXPECT_EQ(Session::setupDownloadUrl(), QUrl(u"http://127.0.0.1:82/indir/exe/varsel-b2b.deb"_s));
+    EXPECT_EQ(Session::signatureUrl(Session::setupDownloadUrl()),
+              QUrl(u"http://127.0.0.1:82/indir/exe/varsel-b2b.deb.sig"_s));
 
     for (const QStringList &bad : {QStringList{u"--ip-service"_s}, QStringList{u"--download-host=ftp://h"_s},
                                    QStringList{u"--ip-service"_s, u"yok"_s}}) {
@@ -143,7 +145,7 @@ TEST(SessionOptions, AddressesFromTheCommandLine)
     }
     Session::setPublicAddressServiceOverride({});
     Session::setDownloadHostOverride({});
-    EXPECT_EQ(Session::setupDownloadUrl(), QUrl(u"http://b2b.varseloto.com.tr/exe/VarselSetup.exe"_s));
+    EXPECT_EQ(Session::setupDownloadUrl(), QUrl(u"http://b2b.varseloto.com.tr/exe/varsel-b2b.deb"_s));
 }
 
 } // namespace
