@@ -1,14 +1,11 @@
 // varsel-appserver: the application server the ordering client talks to, with the
 // distributor's web endpoints beside it.
 
-<<<<<<< HEAD
 #include "appserver/http/mailoutbox.h"
 #include "appserver/http/mailmessage.h"
-=======
 #include "configfile.h"
 #include "readiness.h"
 
->>>>>>> pkg
 #include "appserver/http/server.h"
 #include "appserver/methods/partsnapshot.h"
 #include "appserver/methods/registry.h"
@@ -111,7 +108,6 @@ std::optional<Http::ServerOptions> serverOptions(const QCommandLineParser &parse
         return std::nullopt;
     }
     options.sessionLifetime = std::chrono::seconds(lifetime);
-<<<<<<< HEAD
     if (parser.isSet(u"setup-file"_s)) {
         const QFileInfo setup(parser.value(u"setup-file"_s));
         if (!setup.isFile() || !setup.isReadable()) {
@@ -126,10 +122,8 @@ std::optional<Http::ServerOptions> serverOptions(const QCommandLineParser &parse
         printError(u"--tls-cert ile --tls-key birlikte verilmeli"_s);
         return std::nullopt;
     }
-=======
     if (parser.isSet(u"updates"_s))
         options.updateFolder = QFile::encodeName(parser.value(u"updates"_s)).toStdString();
->>>>>>> pkg
     if (parser.isSet(u"session-secret"_s))
         options.sessionSecret = parser.value(u"session-secret"_s).toUtf8();
     else
@@ -187,7 +181,6 @@ int serve(Store::Database &db, Http::ServerOptions options, const Http::OutboxOp
         printError(listening.error().message);
         return 1;
     }
-<<<<<<< HEAD
     std::unique_ptr<Http::MailOutbox> outbox;
     if (mail.smtp.url.isEmpty()) {
         std::fprintf(stderr,
@@ -200,13 +193,9 @@ int serve(Store::Database &db, Http::ServerOptions options, const Http::OutboxOp
         outbox = std::make_unique<Http::MailOutbox>(db, mail);
         outbox->start();
     }
-    std::printf("listening on %s web %s\n", Http::endpointText(server.restEndpoint()).c_str(),
-                Http::endpointText(server.webEndpoint()).c_str());
-=======
     const std::string listening = "listening on " + Http::endpointText(server.restEndpoint()) + " web "
                                   + Http::endpointText(server.webEndpoint());
     std::printf("%s\n", listening.c_str());
->>>>>>> pkg
     std::fflush(stdout);
     Readiness::notifyReady(listening);
     // The parts are read into memory now rather than by the first search of the day.
