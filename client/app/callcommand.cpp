@@ -316,6 +316,7 @@ QString usageText()
            "  varsel-b2b [--server SUNUCU[:PORT]] [--web-root ADRES]   pencereleri açar\n"
            "      [--ip-service ADRES]     dış IP adresini söyleyen servis (VARSEL_IP_SERVICE)\n"
            "      [--download-host ADRES]  güncelleme paketinin sunucusu (VARSEL_DOWNLOAD_HOST)\n"
+           "      [--payment-host ADRES]   kartla ödeme sayfasının sunucusu (VARSEL_PAYMENT_HOST)\n"
            "  varsel-b2b --help          bu yardım\n"
            "  varsel-b2b --version       programın sürümü\n"
            "  varsel-b2b --computer-id   bu bilgisayarın kimliği\n"
