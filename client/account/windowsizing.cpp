@@ -1,0 +1,47 @@
+#include "windowsizing.h"
+
+#include "client/widgets/datagrid.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace Account {
+
+void configureGrid(Widgets::DataGrid *grid, const QString &name)
+{
+    grid->setObjectName(name);
+    grid->setWholeRowSelection(true);
+    grid->setRowHeight(40);
+    grid->setHeaderHeight(40);
+    grid->setAlternatingRowColors(true);
+    grid->setFilterButtons(true);
+    grid->setFooterVisible(true);
+    grid->setColumnCustomisation(true);
+}
+
+void sizeToScreen(QWidget *window, QWidget *owner, int widthLess, int heightLess)
+{
+    const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize size(std::max(area.width() - widthLess, 400), std::max(area.height() - heightLess, 300));
+    window->resize(size);
+    QRect frame(QPoint(), size);
+    frame.moveCenter(owner ? owner->window()->geometry().center() : area.center());
+    // Never partly off the screen, whatever the owner's position.
+    frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - size.width())));
+    frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - size.height())));
+    window->move(frame.topLeft());
+}
+
+Widgets::FileNameQuestion &excelFileQuestion()
+{
+    static Widgets::FileNameQuestion ask = Widgets::askExcelFileName;
+    return ask;
+}
+
+} // namespace Account

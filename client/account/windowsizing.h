@@ -1,0 +1,26 @@
+#pragma once
+
+#include "client/widgets/gridexport.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace Widgets {
+class DataGrid;
+}
+
+namespace Account {
+
+// The look every grid of the account shares: read-only, 40-pixel rows and header, alternating
+// colours, a filter button in every header, no grouping unless asked.
+void configureGrid(Widgets::DataGrid *grid, const QString &name);
+
+// A detail window as wide as the screen less widthLess and as high as it less heightLess,
+// centred over the window of its owner (or the screen without one).
+void sizeToScreen(QWidget *window, QWidget *owner, int widthLess, int heightLess);
+
+// Where every "Excel Kaydet" of the account asks for its file; tests answer it themselves.
+Widgets::FileNameQuestion &excelFileQuestion();
+
+} // namespace Account
