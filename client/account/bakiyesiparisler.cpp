@@ -257,6 +257,12 @@ void bakiyesiparisler::changePrice()
     Session::plainMessage(u"Fiyat Değiştirildi !"_s, DialogKind::Information);
 }
 
+void bakiyesiparisler::reject()
+{
+    if (m_mode != BalanceMode::Tab)
+        QDialog::reject();
+}
+
 void bakiyesiparisler::Goster(QWidget *opener)
 {
     sizeToScreen(this, opener, 100, 150);

@@ -54,6 +54,9 @@ public:
     const Protocol::TSiparisDipAyrinti &asagi() const { return *m_asagi; }
     BalanceMode mode() const { return m_mode; }
 
+    // Embedded in its tab the window is never closed by Escape, which would leave the tab blank.
+    void reject() override;
+
 signals:
     void footerShown(qint32 idno); // the footer of a focused line has arrived and is shown
 

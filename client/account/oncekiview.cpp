@@ -55,21 +55,8 @@ OncekiView::OncekiView(AccountHost host, QWidget *parent)
 void OncekiView::load()
 {
     auto fresh = std::make_shared<std::optional<Protocol::ClientTable>>();
-    Server::FetchSteps steps;
-    steps.begin = [this] {
-        if (m_host.busy)
-            m_host.busy(true);
-        m_grid->setEnabled(false);
-        m_grid->detach();
-    };
-    steps.end = [this] {
-        m_grid->attach();
-        m_grid->setEnabled(true);
-        if (m_host.busy)
-            m_host.busy(false);
-    };
     m_loadRun = Server::BackgroundFetch::start(
-        this, steps,
+        this, gridLoadSteps(m_grid, m_host.busy),
         [fresh, copy = m_host.bagc->copy(), carino = m_host.sbilgi->FCARINO]() mutable {
             Protocol::Expected<Protocol::ClientTable> table = fetchOrders(std::move(copy), carino);
             if (!table)

@@ -22,6 +22,24 @@ void configureGrid(Widgets::DataGrid *grid, const QString &name)
     grid->setColumnCustomisation(true);
 }
 
+Server::FetchSteps gridLoadSteps(Widgets::DataGrid *grid, const std::function<void(bool on)> &busy)
+{
+    Server::FetchSteps steps;
+    steps.begin = [grid, busy] {
+        if (busy)
+            busy(true);
+        grid->setEnabled(false);
+        grid->detach();
+    };
+    steps.end = [grid, busy] {
+        grid->attach();
+        grid->setEnabled(true);
+        if (busy)
+            busy(false);
+    };
+    return steps;
+}
+
 void sizeToScreen(QWidget *window, QWidget *owner, int widthLess, int heightLess)
 {
     const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
