@@ -85,7 +85,7 @@ ayrinti_fatura::ayrinti_fatura(QWidget *owner)
     connect(m_kapat, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_excel, &QPushButton::clicked, this,
             [this] { Widgets::exportGridToSpreadsheet(*m_grid, excelFileQuestion()); });
-    connect(m_grid, &Widgets::DataGrid::sizingNeeded, this, [this] { m_grid->kolonBoyutla(); });
+    connect(m_grid, &Widgets::DataGrid::sizingNeeded, this, [this] { kolonBoyutlaNotBelowContent(m_grid); });
 }
 
 void ayrinti_fatura::fill(Protocol::ClientTable &&fatura, const Protocol::ClientTable &alt)

@@ -35,7 +35,7 @@ ayrinti_siparis::ayrinti_siparis(QWidget *owner)
     connect(m_summary->kapat(), &QPushButton::clicked, this, &QDialog::accept);
     connect(m_summary->excel(), &QPushButton::clicked, this,
             [this] { Widgets::exportGridToSpreadsheet(*m_grid, excelFileQuestion()); });
-    connect(m_grid, &Widgets::DataGrid::sizingNeeded, this, [this] { m_grid->kolonBoyutla(); });
+    connect(m_grid, &Widgets::DataGrid::sizingNeeded, this, [this] { kolonBoyutlaNotBelowContent(m_grid); });
 }
 
 ayrinti_siparis::~ayrinti_siparis() = default;

@@ -55,7 +55,7 @@ ayrinti_tahsilat::ayrinti_tahsilat(Server::Connection &con, QWidget *owner)
     connect(m_excel, &QPushButton::clicked, this,
             [this] { Widgets::exportGridToSpreadsheet(*m_grid, excelFileQuestion()); });
     connect(m_belgeyaz, &QPushButton::clicked, this, &ayrinti_tahsilat::pdfAl);
-    connect(m_grid, &Widgets::DataGrid::sizingNeeded, this, [this] { m_grid->kolonBoyutla(); });
+    connect(m_grid, &Widgets::DataGrid::sizingNeeded, this, [this] { kolonBoyutlaNotBelowContent(m_grid); });
 }
 
 void ayrinti_tahsilat::fill(Protocol::ClientTable &&tah, qint32 sirano)

@@ -105,7 +105,10 @@ bakiyesiparisler::bakiyesiparisler(Server::Connection &bagim, const Protocol::TS
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_grid, 1);
-    layout->addWidget(statusLegend(this));
+    QWidget *legend = statusLegend(this);
+    // In its tab the main window's own legend stands right below: one is enough there.
+    legend->setVisible(mode != BalanceMode::Tab);
+    layout->addWidget(legend);
     layout->addWidget(m_summary);
 
     connect(m_b1, &QAction::triggered, this, &bakiyesiparisler::deleteBalance);
@@ -118,7 +121,7 @@ bakiyesiparisler::bakiyesiparisler(Server::Connection &bagim, const Protocol::TS
     connect(m_grid, &Widgets::DataGrid::sizingNeeded, this, [this] {
         const QScreen *s = screen();
         if (s && s->geometry().width() > kNarrowScreen)
-            m_grid->kolonBoyutla();
+            kolonBoyutlaNotBelowContent(m_grid);
         else
             m_grid->fitColumnsToContent();
     });

@@ -39,7 +39,7 @@ fiyatdegistir::fiyatdegistir(double price, double discountRate, QWidget *owner)
     m_iskonto->setObjectName(u"_iskonto"_s);
     for (Widgets::MoneyEdit *edit : {m_fiyat, m_iskonto}) {
         edit->setSuffix(u" TL"_s);
-        edit->setMinimumWidth(160);
+        edit->setMinimumWidth(220);
         edit->installEventFilter(this);
     }
     m_iskonto->setMaximum(kMaxRate);

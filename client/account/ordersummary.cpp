@@ -103,7 +103,8 @@ OrderSummary::OrderSummary(QWidget *parent)
     layout->addWidget(memoGroup(u"Siparişi Alanın Notu:"_s, m_bizim, this), 1);
     layout->addWidget(tutar);
     layout->addLayout(buttons);
-    setMaximumHeight(230);
+    // The five footer lines set the height; the grid above gets the rest.
+    setMaximumHeight(175);
 
     showTotals({});
 }

@@ -57,7 +57,7 @@ raporform::raporform(Server::Connection bag, const Protocol::TSonucBilgisi &sbil
     m_stok->setSortingByHeader(false);
     m_stok->setColumns(raporStokColumns());
     for (Widgets::DataGrid *grid : {m_siparis, m_stok})
-        connect(grid, &Widgets::DataGrid::sizingNeeded, grid, [grid] { grid->kolonBoyutla(); });
+        connect(grid, &Widgets::DataGrid::sizingNeeded, grid, [grid] { kolonBoyutlaNotBelowContent(grid); });
 
     m_tabs->addTab(m_siparis, u"Alınan Siparişler"_s);
     m_tabs->addTab(m_stok, u"Satılan Stoklar"_s);

@@ -57,7 +57,7 @@ tumsiparisler::tumsiparisler(const Server::Connection &bagc, const Protocol::TSo
     connect(m_kapat, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_excel, &QPushButton::clicked, this,
             [this] { Widgets::exportGridToSpreadsheet(*m_grid, excelFileQuestion()); });
-    connect(m_grid, &Widgets::DataGrid::sizingNeeded, this, [this] { m_grid->kolonBoyutla(); });
+    connect(m_grid, &Widgets::DataGrid::sizingNeeded, this, [this] { kolonBoyutlaNotBelowContent(m_grid); });
 }
 
 bool tumsiparisler::Getir()

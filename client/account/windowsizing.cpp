@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace Account {
 
@@ -38,6 +39,21 @@ Server::FetchSteps gridLoadSteps(Widgets::DataGrid *grid, const std::function<vo
             busy(false);
     };
     return steps;
+}
+
+void kolonBoyutlaNotBelowContent(Widgets::DataGrid *grid)
+{
+    grid->fitColumnsToContent();
+    const QStringList columns = grid->visibleColumnsInOrder();
+    std::vector<int> content;
+    content.reserve(size_t(columns.size()));
+    for (const QString &name : columns)
+        content.push_back(grid->columnWidth(name));
+    grid->kolonBoyutla();
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (grid->columnWidth(columns[i]) < content[size_t(i)])
+            grid->setColumnWidth(columns[i], content[size_t(i)]);
+    }
 }
 
 void sizeToScreen(QWidget *window, QWidget *owner, int widthLess, int heightLess)

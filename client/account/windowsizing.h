@@ -23,6 +23,10 @@ void configureGrid(Widgets::DataGrid *grid, const QString &name);
 // detached while the worker fills its table; then attached, enabled and the indicator off.
 Server::FetchSteps gridLoadSteps(Widgets::DataGrid *grid, const std::function<void(bool on)> &busy);
 
+// The proportional sizing by weights, but no column narrower than its caption and the values
+// in view: on a narrow screen an amount is never cut, the grid scrolls sideways instead.
+void kolonBoyutlaNotBelowContent(Widgets::DataGrid *grid);
+
 // A detail window as wide as the screen less widthLess and as high as it less heightLess,
 // centred over the window of its owner (or the screen without one).
 void sizeToScreen(QWidget *window, QWidget *owner, int widthLess, int heightLess);
