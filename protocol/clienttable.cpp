@@ -223,6 +223,26 @@ void ClientTable::setValue(int row, int col, const QVariant &v)
     }
 }
 
+void ClientTable::setTextColumn(int col, const std::vector<std::string> &utf8PerRow)
+{
+    if (col < 0 || col >= columnCount() || utf8PerRow.size() != size_t(m_rows))
+        return;
+    Column &c = m_columns[size_t(col)];
+    if (c.info.kind != ColumnKind::Text)
+        return;
+    std::size_t total = 0;
+    for (const std::string &text : utf8PerRow)
+        total += text.size();
+    c.blob.clear();
+    c.blob.reserve(total);
+    c.ends.resize(size_t(m_rows));
+    for (size_t r = 0; r < utf8PerRow.size(); ++r) {
+        c.blob += utf8PerRow[r];
+        c.ends[r] = quint32(c.blob.size());
+    }
+    c.nulls.clear();
+}
+
 int ClientTable::addColumn(ColumnInfo info)
 {
     Q_ASSERT(m_rows == 0);

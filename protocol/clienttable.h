@@ -79,6 +79,10 @@ public:
     QVariant field(QStringView name) const;
     // Changes one cell; the value is converted to the column's kind. Null QVariant sets null.
     void setValue(int row, int col, const QVariant &value);
+    // Replaces every cell of a text column in one pass (setValue rebuilds the column's block
+    // for each cell, which is too slow for a column the client computes over a whole table).
+    // Ignored unless the column is a text column and there is one text per row.
+    void setTextColumn(int col, const std::vector<std::string> &utf8PerRow);
 
     // --- building: add every column first, then append cell by cell, row by row
     // (one append per column, in column order, per row); endRow() closes a row.

@@ -1,5 +1,6 @@
 #include "gui.h"
 
+#include "account_wiring.h"
 #include "basket_wiring.h"
 #include "catalogue_wiring.h"
 #include "mail_wiring.h"
@@ -24,13 +25,16 @@ int runMainWindow()
         Session::plainMessage(styled.error().message, Session::DialogKind::Error);
 
     installLoginCustomerChoice();
+    installRepresentativeBalances();
     TForm1 form(Session::runLogin);
     if (!form.signedIn())
         return 0;
     // A double-click in any product list opens the basket's add/change dialog.
-    installCatalogue(form, {.addToBasket = basketAddAction(installBasket(form))});
+    installCatalogue(
+        form, {.addToBasket = basketAddAction(installBasket(form)), .showOrderMovements = orderMovementsAction(form)});
     installCustomerChange(form);
     installMailAndPayment(form);
+    installAccount(form);
     form.showMaximized();
     return app->exec();
 }

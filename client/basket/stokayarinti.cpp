@@ -2,7 +2,7 @@
 
 #include "basketmath.h"
 
-#include "client/catalogue/moneyedit.h"
+#include "client/widgets/moneyedit.h"
 #include "client/catalogue/pricepanel.h"
 #include "client/catalogue/tasyncresim.h"
 #include "client/server/serversession.h"

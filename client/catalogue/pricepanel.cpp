@@ -1,6 +1,6 @@
 #include "pricepanel.h"
 
-#include "moneyedit.h"
+#include "client/widgets/moneyedit.h"
 
 #include <QEvent>
 #include <QGridLayout>

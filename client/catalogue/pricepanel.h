@@ -9,9 +9,13 @@
 
 class QLabel;
 
+namespace Widgets {
+class MoneyEdit;
+}
+
 namespace Catalogue {
 
-class MoneyEdit;
+using Widgets::MoneyEdit;
 
 // The price panel of the add/change dialog: the unit price `birimfiyat` under `Label2`, the four
 // rate boxes `edindirim1` … `edindirim4` in a panel of their own (hidden unless the opener shows

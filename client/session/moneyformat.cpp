@@ -14,4 +14,14 @@ QString moneyText(double value, const QLocale &locale)
     return grouped.toString(value, 'f', 2);
 }
 
+QString moneyTextTwoDigits(double value, const QLocale &locale)
+{
+    QString text = moneyText(value, locale);
+    const QString digitsBefore = text.section(locale.decimalPoint(), 0, 0);
+    const bool negative = digitsBefore.startsWith(locale.negativeSign());
+    if (digitsBefore.size() - (negative ? locale.negativeSign().size() : 0) < 2)
+        text.insert(negative ? locale.negativeSign().size() : 0, locale.zeroDigit());
+    return text;
+}
+
 } // namespace Session

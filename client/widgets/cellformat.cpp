@@ -1,5 +1,7 @@
 #include "cellformat.h"
 
+#include <cmath>
+
 namespace Widgets {
 
 using Protocol::ColumnKind;
@@ -12,6 +14,9 @@ const QLocale &gridLocale()
 
 QString moneyText(double value)
 {
+    // A value that rounds to zero shows without a sign, never as "-0,00".
+    if (std::round(value * 100.0) == 0.0)
+        value = 0.0;
     return gridLocale().toString(value, 'f', 2);
 }
 

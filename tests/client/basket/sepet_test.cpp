@@ -6,7 +6,7 @@
 
 #include "client/basket/stokayarinti.h"
 #include "client/basket/totalspanel.h"
-#include "client/catalogue/moneyedit.h"
+#include "client/widgets/moneyedit.h"
 #include "client/catalogue/pricepanel.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // The price panel as the add/change dialog uses it: opener texts, the results on quantity and
 // key releases, the discount line decided once, F4.
-#include "client/catalogue/moneyedit.h"
+#include "client/widgets/moneyedit.h"
 #include "client/catalogue/pricepanel.h"
 
 #include <QLabel>
@@ -64,7 +64,7 @@ TEST(PricePanel, KeyReleasesRecomputeAndTheDiscountLineStaysAsOpened)
     EXPECT_FALSE(panel.indtutar()->isVisible()) << "exactly 1 percent hides the discount line";
 
     // Typing a rate recomputes on the key release; the line stays hidden all the same.
-    Catalogue::MoneyEdit *rate = panel.edindirim(3);
+    Widgets::MoneyEdit *rate = panel.edindirim(3);
     rate->setFocus();
     rate->selectAll();
     QTest::keyClicks(rate, u"10"_s);
@@ -103,7 +103,7 @@ TEST(MoneyEdit, ReadsTypedAmounts)
         {u"1.234"_s, 1234.0},   {u""_s, 0.0},          {u"-3,25"_s, -3.25},   {u"1,2,3"_s, std::nullopt},
     };
     for (const auto &[text, value] : cases)
-        EXPECT_EQ(Catalogue::MoneyEdit::parse(text), value) << text.toStdString();
+        EXPECT_EQ(Widgets::MoneyEdit::parse(text), value) << text.toStdString();
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "moneyedit.h"
 
-#include "client/session/moneyformat.h"
+#include "cellformat.h"
 
 #include <QRegularExpressionValidator>
 
@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Catalogue {
+namespace Widgets {
 
 namespace {
 
@@ -46,9 +46,23 @@ void MoneyEdit::setValue(double value)
         showFormatted();
 }
 
+void MoneyEdit::setSuffix(const QString &suffix)
+{
+    m_suffix = suffix;
+    if (!(hasFocus() && !isReadOnly()))
+        showFormatted();
+}
+
+void MoneyEdit::setMaximum(double maximum)
+{
+    m_maximum = maximum;
+}
+
 std::optional<double> MoneyEdit::parse(const QString &text)
 {
     QString t = text.trimmed();
+    if (t.endsWith(u"TL"_s))
+        t = t.chopped(2).trimmed();
     if (t.isEmpty() || t == u"-"_s)
         return 0.0;
     if (t.contains(u',')) {
@@ -75,13 +89,15 @@ void MoneyEdit::focusOutEvent(QFocusEvent *event)
 {
     if (const auto typed = parse(text()))
         m_value = *typed;
+    if (m_maximum > 0 && m_value > m_maximum)
+        m_value = m_maximum;
     showFormatted();
     QLineEdit::focusOutEvent(event);
 }
 
 void MoneyEdit::showFormatted()
 {
-    setText(Session::moneyText(m_value, turkish()));
+    setText(moneyText(m_value) + m_suffix);
 }
 
 QString MoneyEdit::plainText() const
@@ -99,4 +115,4 @@ QString MoneyEdit::plainText() const
     return text == u"-0"_s ? u"0"_s : text;
 }
 
-} // namespace Catalogue
+} // namespace Widgets

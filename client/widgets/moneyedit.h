@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace Catalogue {
+namespace Widgets {
 
 // A money box: it holds a number and shows it in the money format "#,###,##0.00" (Turkish
 // separators: 1.234,50). While the user edits it, it shows the plain number ("1234,5") and
@@ -20,6 +20,11 @@ public:
     double value() const;
     void setValue(double value);
 
+    // A unit written after the formatted amount (" TL"); not shown while the box is edited.
+    void setSuffix(const QString &suffix);
+    // The largest amount the box keeps: a larger one typed is set to it when the box is left.
+    void setMaximum(double maximum);
+
     // Reads a typed amount: "1.234,5", "1234,5", "1234.5" and "12" all work; nullopt for text
     // that is no number. An empty box is 0.
     static std::optional<double> parse(const QString &text);
@@ -33,6 +38,8 @@ private:
     QString plainText() const;
 
     double m_value = 0;
+    double m_maximum = 0; // 0: none
+    QString m_suffix;
 };
 
-} // namespace Catalogue
+} // namespace Widgets
