@@ -10,6 +10,8 @@
 #include "client/server/serversession.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <cstdio>
 #include <unistd.h>
@@ -30,9 +32,26 @@ void prepareGuiEnvironment()
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
+bool installQtTranslations()
+{
+    static QTranslator *installed = nullptr;
+    if (installed)
+        return true;
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::Turkish, QLocale::Turkey), u"qt"_s, u"_"_s,
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    installed = translator;
+    return true;
+}
+
 void installSessionUi()
 {
     QGuiApplication::setApplicationDisplayName(u"Varsel Otomotiv B2B"_s);
+    installQtTranslations();
     installDialogWindow();
     MessageWindow::setFontPointSize(15);
 }
