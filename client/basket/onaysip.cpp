@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -146,6 +147,9 @@ void ONAYSIP::buildLayout()
             kargoTuruSecildi(id);
     });
     connect(m_kargoList, &QComboBox::currentIndexChanged, this, &ONAYSIP::kargoSecildi);
+    connect(m_teslim, &QButtonGroup::idToggled, this, &ONAYSIP::choicesChanged);
+    connect(m_kargoTurleri, &QButtonGroup::idToggled, this, &ONAYSIP::choicesChanged);
+    connect(m_kargoList, &QComboBox::currentIndexChanged, this, &ONAYSIP::choicesChanged);
     connect(m_evet, &QPushButton::clicked, this, &ONAYSIP::Evet);
     connect(m_hayir, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -241,6 +245,33 @@ void ONAYSIP::kargoSecildi(int index)
         return;
     }
     m_uyarikargo->setText(m_kargo.text(row, uyari));
+}
+
+bool ONAYSIP::choicesComplete() const
+{
+    return m_teslim->checkedId() >= 0 && m_kargoTurleri->checkedId() >= 0 && m_kargoList->currentIndex() > 0 &&
+           firstCarrierNamed(m_kargoList->currentText()) >= 0;
+}
+
+void ONAYSIP::choicesChanged()
+{
+    // The frame of the default button shows when Enter would send the order.
+    m_evet->setDefault(choicesComplete());
+}
+
+void ONAYSIP::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool modified = (event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)).toInt() != 0;
+    if (!enter || modified) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
+        button->click();
+    else if (choicesComplete())
+        Evet();
 }
 
 void ONAYSIP::Evet()

@@ -54,12 +54,20 @@ public:
 
     // "Evet": the three checks in their order, then the window closes as confirmed.
     void Evet();
+    // The delivery option, the cargo type and a carrier are all chosen.
+    bool choicesComplete() const;
+
+protected:
+    // Enter presses "Evet" once every choice is made, and a focused button otherwise; it is
+    // a line break in the message box.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildLayout();
     void loadChoices();
     void fillGroup(QGroupBox *box, QButtonGroup *group, const std::vector<Choice> &choices);
     void orderFocus();
+    void choicesChanged();
     void kargoTuruSecildi(int index);
     void kargoSecildi(int index);
     int firstCarrierNamed(const QString &name) const;

@@ -3,10 +3,12 @@
 #include "basketcalls.h"
 #include "basketcolumns.h"
 #include "onaysip.h"
+#include "sectoggle.h"
 #include "stokayarinti.h"
 #include "totalspanel.h"
 
 #include "client/session/messagedialog.h"
+#include "client/session/statusnote.h"
 #include "client/session/tablechecks.h"
 #include "client/widgets/datagrid.h"
 #include "client/widgets/gridview.h"
@@ -115,6 +117,7 @@ void SepetView::buildLayout()
     layout->addWidget(bottom);
 
     connect(m_grid, &Widgets::DataGrid::rowActivated, this, [this](int) { toggleOrChange(); });
+    new SecToggle(m_grid, [this] { toggleOrChange(); });
     connect(m_satirDegistir, &QAction::triggered, this, &SepetView::toggleOrChange);
     connect(m_satirSil, &QAction::triggered, this, &SepetView::deleteRow);
     connect(m_hepsiniSil, &QAction::triggered, this, &SepetView::emptyBasket);
@@ -211,6 +214,9 @@ bool SepetView::SepetYukle()
     if (!table)
         return false;
     installTable(std::move(*table));
+    // The tab's count follows every change of the basket at once, not only the next showing.
+    if (m_host.setCaption)
+        m_host.setCaption(QString::number(sepet().rowCount()) + u"=Sepet"_s);
     return true;
 }
 
@@ -266,16 +272,20 @@ void SepetView::addPart(const Catalogue::StockRow &part)
     dialog.applyOpener(Catalogue::openerTexts(part));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const std::optional<qint32> answer = SepetEkle2(*m_host.bagc, *m_host.sbilgi, part, dialog.values());
+    const DialogValues values = dialog.values();
+    const std::optional<qint32> answer = SepetEkle2(*m_host.bagc, *m_host.sbilgi, part, values);
     // Any answer but 1 leaves the basket as shown, without a word.
-    if (answer && *answer == 1)
+    if (answer && *answer == 1) {
         SepetYukle();
+        Session::showStatus(u"Sepete eklendi: %1 %2, %3 adet"_s.arg(part.barkod, part.adi).arg(values.quantity));
+    }
 }
 
 void SepetView::changeRow(int row)
 {
     const BasketLine line = basketLineFromRow(sepet(), row);
     stokayarinti dialog(line.stokno, window());
+    dialog.setWindowTitle(u"Sepet Satırını Değiştir"_s);
     dialog.setTopValues(line.barkod, line.stokadi, line.finishkod, line.marka, line.model);
     dialog.setKdv(line.kdv);
     dialog.setKoliAdet(koliAdet(*m_host.bagc, line.stokno));
@@ -375,7 +385,9 @@ void SepetView::Gonder()
     onay.reset();
     if (placed && *placed) {
         information(u"Siparişiniz Gönderildi !"_s);
-        SepetYukle();
+        // The ordered lines have left the basket: its totals follow at once.
+        if (SepetYukle())
+            SepetToplamlari();
         return;
     }
     Session::MessageDialog(u"Sipariş Göndermede Hata"_s, DialogKind::Error, DialogButton::Ok);

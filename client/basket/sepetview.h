@@ -111,7 +111,7 @@ private:
     QPushButton *m_excel = nullptr;
     QLabel *m_uyari = nullptr;
     TotalsPanel *m_totals = nullptr;
-    Widgets::FileNameQuestion m_ask = Widgets::askExcelFileName;
+    Widgets::FileNameQuestion m_ask = Widgets::askExcelFileNameFor(QStringLiteral("Sepet"));
     Server::IAwait m_loadRun;
     quint64 m_warningRound = 0;
 };

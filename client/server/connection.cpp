@@ -1,4 +1,5 @@
 #include "connection.h"
+#include "systemerror.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
@@ -35,8 +36,8 @@ namespace {
 QString systemText(const error_code &ec)
 {
     if (ec == beast::error::timeout)
-        return QString::fromStdString(error_code(ETIMEDOUT, boost::system::system_category()).message());
-    return QString::fromStdString(ec.message());
+        return systemErrorText(error_code(ETIMEDOUT, boost::system::system_category()));
+    return systemErrorText(ec);
 }
 
 QString notOpenText()

@@ -40,13 +40,18 @@ bool openWithRetry(Connection &connection, bool reportNow, const RetryPolicy &re
         connection.close();
     for (int failed = 0; failed < retry.attempts;) {
         const auto opened = connection.open();
-        if (opened)
+        if (opened) {
+            if (failed > 0)
+                Session::connectionAttemptsEnded();
             return true;
-        Session::plainMessage(opened.error().message);
+        }
+        Session::attemptFailed(opened.error().message, failed + 1, retry.attempts);
         connection.close();
         ++failed;
         QThread::msleep(std::chrono::milliseconds(retry.pause).count());
     }
+    if (retry.attempts > 0)
+        Session::connectionAttemptsEnded();
     if (reportNow)
         Session::showConnectionFailure();
     return false;

@@ -19,9 +19,10 @@ RetryPolicy defaultRetryPolicy();
 void setDefaultRetryPolicy(const RetryPolicy &policy);
 
 // Closes the connection when open, then tries to open it up to policy.attempts times.
-// Each failure shows its error text in a plain message box (from a worker, the dialog
-// service hands it to the UI thread and waits for it), closes the connection and pauses.
-// When every attempt failed and reportNow is set, the connection-failure message follows.
+// Each failure reports its error text with its number through the dialog service (from a
+// worker, the service hands it to the UI thread and waits for it; the window counts the
+// attempts in one progress dialog), closes the connection and pauses. When every attempt
+// failed and reportNow is set, the connection-failure message follows.
 bool openWithRetry(Connection &connection, bool reportNow);
 bool openWithRetry(Connection &connection, bool reportNow, const RetryPolicy &policy);
 

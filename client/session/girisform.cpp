@@ -61,7 +61,10 @@ LoginWindows defaultLoginWindows()
 }
 
 girisform::girisform(Server::Connection &bagim, Protocol::TSonucBilgisi &Bilgim, QWidget *parent)
-    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    // CustomizeWindowHint makes the window managers honour the hints: a title and a close box,
+    // no maximise button on a window of fixed size.
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint)
     , m_bagim(bagim)
     , m_Bilgim(Bilgim)
     , m_windows(defaultLoginWindows())
@@ -147,6 +150,9 @@ void girisform::buildLayout()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(28, kHeaderHeight + 8, 28, 22);
     layout->setSpacing(6);
+    // The room the fixed height leaves goes evenly above and below the address, not into one
+    // empty gap over the fields.
+    layout->addStretch(1);
     layout->addWidget(m_address);
     layout->addStretch(1);
     layout->addWidget(m_benihatirla);

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <cstdio>
 #include <unistd.h>
@@ -31,12 +33,29 @@ void prepareGuiEnvironment()
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
+bool installQtTranslations()
+{
+    static QTranslator *installed = nullptr;
+    if (installed)
+        return true;
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::Turkish, QLocale::Turkey), u"qt"_s, u"_"_s,
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    installed = translator;
+    return true;
+}
+
 void installSessionUi()
 {
     QGuiApplication::setApplicationDisplayName(u"Varsel Otomotiv B2B"_s);
     // The installed menu entry and icon: the desktop matches the windows to them.
     QGuiApplication::setDesktopFileName(u"tr.com.varseloto.b2b"_s);
     QGuiApplication::setWindowIcon(QIcon::fromTheme(u"tr.com.varseloto.b2b"_s));
+    installQtTranslations();
     installDialogWindow();
     MessageWindow::setFontPointSize(15);
 }

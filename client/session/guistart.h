@@ -15,8 +15,12 @@ namespace Session {
 // Before the QApplication exists: what the embedded web view needs on this machine (no
 // sandbox when running as root, no GPU without a display that has one, shared GL contexts).
 void prepareGuiEnvironment();
-// After it exists: the application's title and the message window as the program's dialogs.
+// After it exists: the application's title, Qt's own Turkish texts and the message window as
+// the program's dialogs.
 void installSessionUi();
+// Qt's translations into Turkish (file, colour and print dialogs, standard buttons, context
+// menus of edits); false when they are not installed, and the standard texts stay English.
+bool installQtTranslations();
 
 // The main window's login step: fills the record's machine identity, shows the login
 // modally with the main connection and the record, and ends the program (exit code 0)

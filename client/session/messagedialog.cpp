@@ -85,6 +85,23 @@ void plainMessage(const QString &text, DialogKind kind)
     show(DialogRequest{text, kind, DialogButton::Ok, DialogButton::None, true});
 }
 
+void attemptFailed(const QString &text, int attempt, int attempts)
+{
+    show(DialogRequest{text, DialogKind::Information, DialogButton::Ok, DialogButton::None, true, attempt, attempts});
+}
+
+void connectionAttemptsEnded()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        currentPresenter().attemptsEnded();
+        return;
+    }
+    // Waited for, so that a message after the attempts never shows under their dialog.
+    QMetaObject::invokeMethod(
+        app, [] { currentPresenter().attemptsEnded(); }, Qt::BlockingQueuedConnection);
+}
+
 QString connectionFailureText()
 {
     return u"Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"_s;

@@ -34,6 +34,10 @@ struct DialogRequest
     DialogButtons buttons = DialogButton::Ok;
     DialogButton firstButton = DialogButton::None;
     bool plain = false; // a plain message box (the per-attempt connection error), not the Turkish dialog
+    // A failed connection attempt: its number from 1 and the number of attempts there will be
+    // at most; 0 for every other message. The window counts them in one progress dialog.
+    int attempt = 0;
+    int attempts = 0;
 };
 
 // Where every message the user sees goes. The program installs the real window; tests
@@ -44,6 +48,8 @@ class DialogPresenter
 public:
     virtual ~DialogPresenter() = default;
     virtual DialogButton present(const DialogRequest &request) = 0; // runs on the UI thread
+    // The attempts reported by present() are over, the connection opened or given up (UI thread).
+    virtual void attemptsEnded() {}
 };
 
 // Not owned; nullptr restores the default, which writes the message to standard error and
@@ -61,6 +67,11 @@ void plainMessage(const QString &text);
 // The platform's own box with the icon of a kind and one OK button (the login's warnings,
 // the update's error).
 void plainMessage(const QString &text, DialogKind kind);
+
+// A failed connection attempt with its error text, as a plain message carrying the attempt's
+// number; then, once the attempts are over either way, the end of them.
+void attemptFailed(const QString &text, int attempt, int attempts);
+void connectionAttemptsEnded();
 
 // "Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!" as "Hata" with "Tamam".
 QString connectionFailureText();

@@ -200,6 +200,12 @@ void MessageWindow::showEvent(QShowEvent *event)
 
 DialogButton WindowPresenter::present(const DialogRequest &request)
 {
+    if (request.attempt > 0) {
+        m_attempts.failed(request);
+        return DialogButton::Ok;
+    }
+    // Whatever follows the attempts (the connection-failure message) is not shown under them.
+    m_attempts.end();
     if (request.plain) {
         // The plain box of a message (the platform's own) carries no icon; warnings and errors do.
         const QMessageBox::Icon icon

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "attemptprogress.h"
 #include "messagedialog.h"
 
 #include <QDialog>
@@ -43,11 +44,17 @@ private:
 };
 
 // Shows every request in a window on top of the active window: the Turkish dialog, or the
-// platform's own box for plain messages.
+// platform's own box for plain messages; failed connection attempts count in one window.
 class WindowPresenter final : public DialogPresenter
 {
 public:
     DialogButton present(const DialogRequest &request) override;
+    void attemptsEnded() override { m_attempts.end(); }
+
+    const AttemptProgress &attempts() const { return m_attempts; }
+
+private:
+    AttemptProgress m_attempts;
 };
 
 // Makes the message windows the program's dialogs and the desktop's bell its sounds.

@@ -14,7 +14,8 @@ namespace Widgets {
 namespace {
 
 constexpr int kTitleInset = 5; // the title's rectangle: 5 px shorter at the top and the bottom
-constexpr int kBadgeInset = 2; // the badge's: 2 px smaller on every side
+constexpr int kBadgeInset = 2; // the badge's: 2 px smaller on every side,
+constexpr int kBadgeRightInset = 5; // but clear of the right edge, which styles draw inside the tab
 constexpr int kIconMargin = 6;
 
 QString badgeText(const TabCaption &caption)
@@ -49,10 +50,58 @@ QRect badgeRect(const QWidget &styleSource, const QRect &tabRect, const TabCapti
 {
     if (!caption.hasBadge())
         return {};
-    const QRect area = tabRect.adjusted(kBadgeInset, kBadgeInset, -kBadgeInset, -kBadgeInset);
+    const QRect area = tabRect.adjusted(kBadgeInset, kBadgeInset, -kBadgeRightInset, -kBadgeInset);
     const QFontMetrics metrics(badgeFont(styleSource.font()));
     const QSize size(metrics.horizontalAdvance(badgeText(caption)), metrics.height());
     return QRect(area.right() - size.width() + 1, area.top(), size.width(), size.height()).intersected(area);
+}
+
+namespace {
+
+// The title's place right of `left`: the whole width when it clears the badge, else left of
+// the badge; empty when that would cut a word.
+QRect titlePlace(const QFontMetrics &metrics, const QRect &rect, int left, const QRect &badge, const QString &title)
+{
+    const QRect full(QPoint(left, rect.top() + kTitleInset), QPoint(rect.right() - 4, rect.bottom() - kTitleInset));
+    if (badge.isEmpty())
+        return full;
+    const QRect needed = metrics.boundingRect(full, Qt::AlignCenter | Qt::TextWordWrap, title);
+    if (needed.top() > badge.bottom() || needed.right() < badge.left())
+        return full;
+    QRect narrow = full;
+    narrow.setRight(badge.left() - 2);
+    int widestWord = 0;
+    for (const QString &word : title.split(u' ', Qt::SkipEmptyParts))
+        widestWord = std::max(widestWord, metrics.horizontalAdvance(word));
+    const QRect narrowNeeded = metrics.boundingRect(narrow, Qt::AlignCenter | Qt::TextWordWrap, title);
+    if (widestWord <= narrow.width() && narrowNeeded.height() <= narrow.height())
+        return narrow;
+    return {};
+}
+
+} // namespace
+
+TabLayout tabLayout(const QWidget &styleSource, const QRect &rect, bool withIcon, const TabCaption &caption)
+{
+    TabLayout layout;
+    layout.badge = badgeRect(styleSource, rect, caption);
+    const QFontMetrics metrics(styleSource.font());
+    const int extent = iconExtent(rect);
+    if (withIcon) {
+        layout.icon = QRect(rect.left() + kIconMargin, rect.top() + (rect.height() - extent) / 2, extent, extent);
+        layout.title = titlePlace(metrics, rect, layout.icon.right() + 1 + 4, layout.badge, caption.title);
+        if (!layout.title.isEmpty())
+            return layout;
+    }
+    // A count that leaves the title no room beside the picture takes the picture's place: the
+    // red count marks the tab well enough, and no word of the title is cut.
+    layout.icon = QRect();
+    layout.title = titlePlace(metrics, rect, rect.left() + kIconMargin, layout.badge, caption.title);
+    if (layout.title.isEmpty()) {
+        layout.title = QRect(QPoint(rect.left() + kIconMargin, rect.top() + kTitleInset),
+                             QPoint(layout.badge.left() - 2, rect.bottom() - kTitleInset));
+    }
+    return layout;
 }
 
 void paintBadgeTab(QPainter &painter, const QWidget &styleSource, const QRect &rect, QStyle::State state,
@@ -71,32 +120,19 @@ void paintBadgeTab(QPainter &painter, const QWidget &styleSource, const QRect &r
     painter.save();
     painter.setClipRect(rect);
 
-    int titleLeft = rect.left() + kIconMargin;
-    if (!icon.isNull()) {
-        const int extent = iconExtent(rect);
-        const QRect iconRect(rect.left() + kIconMargin, rect.top() + (rect.height() - extent) / 2, extent, extent);
+    const TabLayout layout = tabLayout(styleSource, rect, !icon.isNull(), caption);
+    if (!layout.icon.isEmpty()) {
         const QIcon::Mode mode = (state & QStyle::State_Selected) ? QIcon::Active : QIcon::Normal;
-        icon.paint(&painter, iconRect, Qt::AlignCenter, mode);
-        titleLeft = iconRect.right() + 1 + 4;
+        icon.paint(&painter, layout.icon, Qt::AlignCenter, mode);
     }
 
-    const QRect badge = badgeRect(styleSource, rect, caption);
-    QRect title(QPoint(titleLeft, rect.top() + kTitleInset), QPoint(rect.right() - 4, rect.bottom() - kTitleInset));
-    // A title that needs the full height would run under the badge: keep it to the badge's left.
-    const QFontMetrics metrics(styleSource.font());
-    if (!badge.isEmpty()) {
-        const QRect needed = metrics.boundingRect(title, Qt::AlignCenter | Qt::TextWordWrap, caption.title);
-        if (needed.top() <= badge.bottom() && needed.right() >= badge.left())
-            title.setRight(badge.left() - 2);
-    }
-    style->drawItemText(&painter, title, Qt::AlignCenter | Qt::TextWordWrap, shape.palette,
+    style->drawItemText(&painter, layout.title, Qt::AlignCenter | Qt::TextWordWrap, shape.palette,
                         state & QStyle::State_Enabled, caption.title, QPalette::WindowText);
 
-    if (!badge.isEmpty()) {
+    if (!layout.badge.isEmpty()) {
         painter.setFont(badgeFont(styleSource.font()));
         painter.setPen(badgeColor());
-        painter.drawText(rect.adjusted(kBadgeInset, kBadgeInset, -kBadgeInset, -kBadgeInset),
-                         Qt::AlignRight | Qt::AlignTop, badgeText(caption));
+        painter.drawText(layout.badge, Qt::AlignRight | Qt::AlignTop, badgeText(caption));
     }
     painter.restore();
 }

@@ -13,13 +13,24 @@ namespace Widgets {
 // Draws one tab of the program's tab controls: the shape in the active style (its selected
 // and hot looks included), the picture at the left, the title centred and wrapped at word
 // boundaries within the tab made 5 pixels shorter at the top and the bottom, and for a
-// count above zero a red "(count)" at the top right within the tab made 2 pixels smaller.
+// count above zero a red "(count)" at the top right within the tab made 2 pixels smaller
+// (5 at the right, clear of the tab's edge).
 // The title keeps clear of the picture and the badge so that neither covers it.
 void paintBadgeTab(QPainter &painter, const QWidget &styleSource, const QRect &rect, QStyle::State state,
                    const QIcon &icon, const TabCaption &caption);
 
 // The badge's rectangle inside a tab (empty without a count), for the title to keep clear of.
 QRect badgeRect(const QWidget &styleSource, const QRect &tabRect, const TabCaption &caption);
+// Where a tab's parts are drawn. The title goes right of the picture, left of the badge when
+// it would run under it; when a word would not fit there whole, the picture gives its place
+// to the title (icon then empty).
+struct TabLayout
+{
+    QRect icon;
+    QRect title;
+    QRect badge;
+};
+TabLayout tabLayout(const QWidget &styleSource, const QRect &tabRect, bool withIcon, const TabCaption &caption);
 // The colour and font of the badge.
 QColor badgeColor();
 QFont badgeFont(const QFont &base);

@@ -5,9 +5,13 @@
 #include "gridview.h"
 
 #include "client/session/messagedialog.h"
+#include "client/session/statusnote.h"
 #include "client/widgets/xlsworkbook.h"
 
+#include <QDate>
+#include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
@@ -54,10 +58,34 @@ Protocol::Expected<Protocol::Done> exportGridToFile(const DataGrid &grid, const 
     return Spreadsheet::writeWorkbook(path, gridSheet(grid));
 }
 
+QString suggestedExcelPath(const QString &listName, const QDate &day)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    QString name = listName.trimmed();
+    static const QString forbidden = u"/\\:*?\"<>|"_s;
+    for (QChar &c : name) {
+        if (forbidden.contains(c) || c.unicode() < 0x20)
+            c = u'-';
+    }
+    if (name.isEmpty())
+        name = u"Liste"_s;
+    return QDir(folder).filePath(name + u' ' + day.toString(u"yyyy-MM-dd"_s) + u".xls"_s);
+}
+
+FileNameQuestion askExcelFileNameFor(const QString &listName)
+{
+    return [listName](QWidget *parent) {
+        return QFileDialog::getSaveFileName(parent, u"Excel Kaydet"_s,
+                                            suggestedExcelPath(listName, QDate::currentDate()), u"Excel (*.xls*)"_s,
+                                            nullptr, QFileDialog::DontConfirmOverwrite);
+    };
+}
+
 QString askExcelFileName(QWidget *parent)
 {
-    return QFileDialog::getSaveFileName(parent, QString(), QString(), u"Excel (*.xls*)"_s, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    return askExcelFileNameFor(parent ? parent->windowTitle() : QString())(parent);
 }
 
 QString exportGridToSpreadsheet(DataGrid &grid, const FileNameQuestion &ask)
@@ -71,6 +99,7 @@ QString exportGridToSpreadsheet(DataGrid &grid, const FileNameQuestion &ask)
         Session::plainMessage(written.error().message, Session::DialogKind::Error);
         return {};
     }
+    Session::showStatus(u"Excel dosyası kaydedildi: "_s + QDir::toNativeSeparators(path));
     return path;
 }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QDate;
 class QWidget;
 
 namespace Widgets {
@@ -20,13 +21,20 @@ Spreadsheet::TableSheet gridSheet(const DataGrid &grid);
 Protocol::Expected<Protocol::Done> exportGridToFile(const DataGrid &grid, const QString &path);
 
 // Asks where to save: the save dialog with the single filter "Excel (*.xls*)"; empty when
-// cancelled. An existing file is not asked about: the export replaces it.
+// cancelled. An existing file is not asked about: the export replaces it. The dialog starts
+// in the documents folder with a name made of the parent window's title and the day.
 QString askExcelFileName(QWidget *parent);
 using FileNameQuestion = std::function<QString(QWidget *parent)>;
+// The same question with the list's own name in the suggested file name ("Sepet").
+FileNameQuestion askExcelFileNameFor(const QString &listName);
+// "<documents folder>/<name> <yyyy-MM-dd>.xls", the name without characters a file name
+// cannot hold.
+QString suggestedExcelPath(const QString &listName, const QDate &day);
 
 // "Excel Kaydet": ask for a name, give it the ".xls" extension and write the grid there. When
 // the file cannot be written, the error goes to the user as an error message and nothing else
-// changes. Returns the file written, or an empty text.
+// changes; once written, the status line names the file. Returns the file written, or an
+// empty text.
 QString exportGridToSpreadsheet(DataGrid &grid, const FileNameQuestion &ask = askExcelFileName);
 
 } // namespace Widgets

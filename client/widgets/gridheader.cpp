@@ -16,6 +16,7 @@ namespace Widgets {
 
 namespace {
 constexpr int kButtonWidth = 16;
+constexpr int kSortMarkWidth = 12; // the sort column's arrow, right of its caption
 }
 
 HeaderCaption layoutHeaderCaption(const QString &caption, const QFontMetrics &metrics, int width, int maxLines)
@@ -97,6 +98,8 @@ QRect GridHeader::captionRect(int logicalIndex, const QRect &section, bool withB
     QRect r = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this);
     if (withButton)
         r.setRight(std::min(r.right(), buttonRect(section).left() - 3));
+    if (isSortColumn(logicalIndex))
+        r.setRight(r.right() - kSortMarkWidth);
     return r;
 }
 
@@ -133,6 +136,31 @@ int GridHeader::buttonAt(const QPoint &pos) const
     return logical;
 }
 
+bool GridHeader::isSortColumn(int logicalIndex) const
+{
+    return isSortIndicatorShown() && sortIndicatorSection() == logicalIndex && logicalIndex >= 0;
+}
+
+// Drawn here rather than by the style, which puts it where the filter button sits or not at
+// all: a small triangle pointing up for an ascending sort, down for a descending one.
+void GridHeader::paintSortMark(QPainter *painter, const QRect &area) const
+{
+    const QPointF c = QRectF(area).center();
+    const bool ascending = sortIndicatorOrder() == Qt::AscendingOrder;
+    const qreal tip = ascending ? -3 : 3;
+    QPainterPath mark;
+    mark.moveTo(c.x() - 4, c.y() - tip);
+    mark.lineTo(c.x() + 4, c.y() - tip);
+    mark.lineTo(c.x(), c.y() + tip);
+    mark.closeSubpath();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(palette().color(QPalette::ButtonText));
+    painter->drawPath(mark);
+    painter->restore();
+}
+
 void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
     // The section and its sort mark as the style draws them, then the caption on as many lines
@@ -147,6 +175,7 @@ void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalI
     const HeaderCaption caption = layoutHeaderCaption(opt.text, metrics, textRect.width(),
                                                       textRect.height() / metrics.lineSpacing());
     opt.text.clear();
+    opt.sortIndicator = QStyleOptionHeader::None;
     painter->save();
     style()->drawControl(QStyle::CE_Header, &opt, painter, this);
     painter->restore();
@@ -159,6 +188,8 @@ void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalI
     painter->setClipRect(textRect);
     style()->drawControl(QStyle::CE_HeaderLabel, &label, painter, this);
     painter->restore();
+    if (isSortColumn(logicalIndex))
+        paintSortMark(painter, QRect(textRect.right() + 2, rect.top(), kSortMarkWidth - 2, rect.height()));
 
     if (!button)
         return;

@@ -60,6 +60,8 @@ private:
     QRect captionRect(int logicalIndex, const QRect &section, bool withButton) const;
     HeaderCaption captionLayout(int logicalIndex, bool withButton) const;
     QString captionText(int logicalIndex) const;
+    bool isSortColumn(int logicalIndex) const;
+    void paintSortMark(QPainter *painter, const QRect &area) const;
 
     bool m_filterButtons = false;
     int m_pressedButton = -1;

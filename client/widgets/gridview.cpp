@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+using namespace Qt::StringLiterals;
+
 namespace Widgets {
 
 namespace {
@@ -38,9 +40,24 @@ int GridView::searchColumn() const
     return -1;
 }
 
+QString GridView::emptyText() const
+{
+    if (!m_model || m_model->isDetached() || !isEnabled() || m_model->rowCount() > 0)
+        return {};
+    return m_model->table().rowCount() > 0 ? u"Süzgece uyan kayıt yok"_s : u"Bu listede kayıt yok"_s;
+}
+
 void GridView::paintEvent(QPaintEvent *event)
 {
     QTableView::paintEvent(event);
+    if (const QString empty = emptyText(); !empty.isEmpty()) {
+        // An empty list says so, rather than looking like one that has not loaded.
+        QPainter p(viewport());
+        p.setPen(palette().color(QPalette::PlaceholderText));
+        p.drawText(viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                   empty);
+        return;
+    }
     if (!m_model || m_model->groupColumn() < 0)
         return;
     QPainter p(viewport());
@@ -146,6 +163,15 @@ void GridView::keyPressEvent(QKeyEvent *event)
             return;
         }
         break;
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+        // A modifier on its own types nothing: Shift before a capital keeps what was typed.
+        QTableView::keyPressEvent(event);
+        return;
     default: break;
     }
     const QString typed = event->text();

@@ -21,6 +21,9 @@ public:
     void clearSearch() { m_search.clear(); }
     // The column that typing searches in: the focused one, else the first visible one.
     int searchColumn() const;
+    // What the view says across its empty area: that the list is empty, or that the filter
+    // hides every row; empty while it has rows or is loading (disabled or detached).
+    QString emptyText() const;
 
 signals:
     void enterPressed(const QModelIndex &index);

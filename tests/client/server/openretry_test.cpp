@@ -2,9 +2,14 @@
 #include "testhelpers.h"
 
 #include "client/server/openretry.h"
+#include "client/server/systemerror.h"
 #include "client/session/messagedialog.h"
 
+#include <boost/asio/error.hpp>
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <optional>
 
@@ -72,7 +77,7 @@ TEST(OpenWithRetry, ServerThatAcceptsOnTheThirdAttemptShowsTwoErrorsAndNoFinalMe
     ASSERT_EQ(answerer.shown().size(), 2);
     for (const auto &request : answerer.shown()) {
         EXPECT_TRUE(request.plain);
-        EXPECT_EQ(request.text, u"Connection refused"_s);
+        EXPECT_EQ(request.text, u"Sunucu bağlantıyı reddetti"_s);
         EXPECT_EQ(request.buttons, Session::DialogButtons(DialogButton::Ok));
     }
 }
@@ -90,7 +95,7 @@ TEST(OpenWithRetry, UnreachableServerShowsElevenErrorsThenTheFinalMessageOnlyWhe
         const auto &shown = answerer.shown();
         EXPECT_EQ(plainCount(shown), 11);
         for (qsizetype i = 0; i < 11 && i < shown.size(); ++i)
-            EXPECT_EQ(shown[i].text, u"Connection refused"_s);
+            EXPECT_EQ(shown[i].text, u"Sunucu bağlantıyı reddetti"_s);
         if (reportNow) {
             ASSERT_EQ(shown.size(), 12);
             EXPECT_FALSE(shown.last().plain);
@@ -120,7 +125,7 @@ TEST(Connection, OpenFailuresCarryTheirCauseAndLeaveTheConnectionClosed)
         QString expected; // empty: any non-empty text
     };
     const Case cases[] = {
-        {"nothing listens", u"127.0.0.1"_s, QString::number(ClientTest::unusedPort()), u"Connection refused"_s},
+        {"nothing listens", u"127.0.0.1"_s, QString::number(ClientTest::unusedPort()), u"Sunucu bağlantıyı reddetti"_s},
         {"no host set", QString(), u"9090"_s, u"Sunucu adresi belirlenmemiş"_s},
         {"port not a number", u"127.0.0.1"_s, u"90x"_s, u"Geçersiz port: 90x"_s},
         {"port out of range", u"127.0.0.1"_s, u"70000"_s, u"Geçersiz port: 70000"_s},
@@ -140,6 +145,32 @@ TEST(Connection, OpenFailuresCarryTheirCauseAndLeaveTheConnectionClosed)
             EXPECT_EQ(opened.error().message, c.expected);
         EXPECT_FALSE(connection.isOpen());
     }
+}
+
+TEST(Connection, TheSystemsConnectionErrorsReadInTurkish)
+{
+    using boost::system::error_code;
+    const auto sys = [](int e) { return error_code(e, boost::system::system_category()); };
+    struct Case
+    {
+        error_code ec;
+        QString text;
+    };
+    const Case cases[] = {
+        {sys(ECONNREFUSED), u"Sunucu bağlantıyı reddetti"_s},
+        {sys(ETIMEDOUT), u"Bağlantı zaman aşımına uğradı"_s},
+        {sys(ENETUNREACH), u"Ağa ulaşılamıyor"_s},
+        {sys(EHOSTUNREACH), u"Sunucuya ulaşılamıyor"_s},
+        {sys(ECONNRESET), u"Sunucu bağlantıyı kesti"_s},
+        {boost::asio::error::host_not_found, u"Sunucu adresi bulunamadı"_s},
+        {boost::asio::error::host_not_found_try_again,
+         u"Sunucu adresi şu an çözülemiyor (ad sunucusu cevap vermedi)"_s},
+        {boost::asio::error::eof, u"Sunucu bağlantıyı kapattı"_s},
+        // A rare cause keeps the system's own words after a Turkish lead.
+        {sys(EMFILE), u"Bağlantı hatası: "_s + QString::fromStdString(sys(EMFILE).message())},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Server::systemErrorText(c.ec), c.text) << c.ec.message();
 }
 
 TEST(Connection, CopyHasTheSameParametersAndIsClosed)

@@ -231,7 +231,7 @@ TEST_F(Proxy, UnreachableServerForTheFourPatterns)
         Session::ScriptedAnswerer answerer;
         const auto r = Server::callWithPlainOpen(bagc, body);
         ASSERT_FALSE(r);
-        EXPECT_EQ(r.error().message, u"Connection refused"_s);
+        EXPECT_EQ(r.error().message, u"Sunucu bağlantıyı reddetti"_s);
         EXPECT_TRUE(answerer.shown().isEmpty());
     }
     EXPECT_EQ(bodies, 0);

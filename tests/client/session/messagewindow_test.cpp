@@ -1,8 +1,12 @@
 #include "client/platform/fakeservices.h"
+#include "client/server/connection.h"
+#include "client/server/openretry.h"
 #include "client/session/messagewindow.h"
 
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
@@ -122,6 +126,66 @@ TEST_F(MessageWindowTest, PresenterRunsTheWindowModallyOverTheActiveWindow)
 
     EXPECT_EQ(answer, B::No);
     EXPECT_LE((dialogCentre - ownerCentre).manhattanLength(), 4);
+}
+
+// The failed attempts of an open with retry count in one progress window, which is gone
+// before the connection-failure message opens.
+TEST_F(MessageWindowTest, FailedAttemptsCountInOneWindowThatCloses)
+{
+    QWidget owner;
+    owner.resize(800, 600);
+    activate(owner);
+    WindowPresenter presenter;
+    installPresenter(&presenter);
+    const auto progressWindows = [] {
+        int count = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            count += qobject_cast<QProgressDialog *>(w) && w->isVisible() ? 1 : 0;
+        return count;
+    };
+
+    for (int attempt = 1; attempt <= 3; ++attempt)
+        attemptFailed(u"Sunucu bağlantıyı reddetti"_s, attempt, 11);
+    ASSERT_NE(presenter.attempts().dialog(), nullptr);
+    EXPECT_EQ(progressWindows(), 1);
+    EXPECT_EQ(presenter.attempts().dialog()->labelText(),
+              u"Sunucuya bağlanılamadı: Sunucu bağlantıyı reddetti\nDeneme 3 / 11"_s);
+    EXPECT_EQ(presenter.attempts().dialog()->value(), 3);
+    EXPECT_EQ(presenter.attempts().dialog()->maximum(), 11);
+    EXPECT_TRUE(presenter.attempts().dialog()->isModal());
+    connectionAttemptsEnded();
+    EXPECT_EQ(presenter.attempts().dialog(), nullptr);
+    EXPECT_EQ(progressWindows(), 0);
+
+    // The whole open against a port nobody listens on: the final message comes alone.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    Server::ConnectionParams params;
+    params.hostName = u"127.0.0.1"_s;
+    params.port = QString::number(port);
+    Server::Connection connection(params);
+    int progressAtTheEnd = -1;
+    QString finalText;
+    // The attempts let timers run while they paint, so the answer waits for the message itself.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, &owner, [&] {
+        auto *modal = qobject_cast<MessageWindow *>(QApplication::activeModalWidget());
+        if (!modal)
+            return;
+        answer.stop();
+        progressAtTheEnd = progressWindows();
+        if (const auto *message = modal->findChild<QLabel *>(u"message"_s))
+            finalText = message->text();
+        QTest::keyClick(modal, Qt::Key_Return);
+    });
+    answer.start(10);
+    EXPECT_FALSE(Server::openWithRetry(connection, true, {3, std::chrono::milliseconds(5)}));
+    installPresenter(nullptr);
+    EXPECT_EQ(progressAtTheEnd, 0);
+    EXPECT_FALSE(finalText.isEmpty());
+    EXPECT_EQ(presenter.attempts().dialog(), nullptr);
 }
 
 } // namespace

@@ -8,11 +8,15 @@
 #include "client/widgets/xlsworkbook.h"
 
 #include "client/session/messagedialog.h"
+#include "client/session/statusnote.h"
 
 #include "gridfixture.h"
 #include "xlsreadback.h"
 
+#include <QDate>
+#include <QDir>
 #include <QListWidget>
+#include <QStandardPaths>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -227,6 +231,46 @@ TEST_F(DataGridTest, DoubleClickAndEnterActivateTheFocusedRowAndTypingSearches)
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_TRUE(view->searchText().isEmpty());
     EXPECT_GE(current.count(), 1);
+
+    // Shift pressed on its own for a capital keeps what was typed before it.
+    view->setCurrentIndex(grid.model()->index(0, grid.model()->columnOf(u"ADI")));
+    QTest::keyClicks(view, u"zin"_s);
+    QTest::keyPress(view, Qt::Key_Shift, Qt::ShiftModifier);
+    QTest::keyClick(view, 'C', Qt::ShiftModifier);
+    QTest::keyRelease(view, Qt::Key_Shift);
+    EXPECT_EQ(view->searchText(), u"zinC"_s);
+    EXPECT_EQ(grid.currentTableRow(), 5);
+}
+
+TEST_F(DataGridTest, AnEmptyListSaysWhyItIsEmpty)
+{
+    GridView *view = grid.view();
+    const int durum = grid.model()->columnOf(u"DURUM");
+    struct Case
+    {
+        const char *what;
+        std::function<void()> act;
+        QString text;
+    };
+    const Case cases[] = {
+        {"rows shown", [] {}, QString()},
+        {"a filter no row passes", [&] { grid.model()->setValueFilter(durum, {"nothing"}); },
+         u"Süzgece uyan kayıt yok"_s},
+        {"loading", [&] { grid.setEnabled(false); }, QString()},
+        {"no rows at all",
+         [&] {
+             grid.setEnabled(true);
+             grid.model()->clearFilters();
+             Protocol::ClientTable empty = stockTable();
+             empty.clearRows();
+             grid.setTable(std::move(empty));
+         },
+         u"Bu listede kayıt yok"_s},
+    };
+    for (const Case &c : cases) {
+        c.act();
+        EXPECT_EQ(view->emptyText(), c.text) << c.what;
+    }
 }
 
 TEST(HeaderCaption, WrapsWholeWordsAndCutsOnlyWhatDoesNotFit)
@@ -428,6 +472,35 @@ TEST_F(ExportTest, WritesTheShownColumnsAndEveryRowWithGroupsExpanded)
     EXPECT_EQ(rows[4].toArray()[2].toObject().value(u"n").toDouble(), 10.0);
     EXPECT_EQ(rows[4].toArray()[3].toObject().value(u"t").toString(), u"Var"_s);
     EXPECT_TRUE(answerer.shown().isEmpty());
+}
+
+TEST_F(ExportTest, ASaveNamesItsFileInTheStatusLineAndSuggestsADatedName)
+{
+    QStringList notes;
+    Session::installStatusSink([&notes](const QString &text) { notes << text; });
+    const QString chosen = dir.filePath(u"rapor"_s);
+    EXPECT_EQ(exportGridToSpreadsheet(grid, [&](QWidget *) { return chosen; }), chosen + u".xls"_s);
+    EXPECT_EQ(notes, QStringList{u"Excel dosyası kaydedildi: "_s + QDir::toNativeSeparators(chosen + u".xls"_s)});
+    EXPECT_TRUE(exportGridToSpreadsheet(grid, [](QWidget *) { return QString(); }).isEmpty());
+    EXPECT_EQ(notes.size(), 1) << "a cancelled save says nothing";
+    Session::installStatusSink({});
+
+    const QDate day(2026, 12, 12);
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty() || !QDir(documents).exists())
+        documents = QDir::homePath();
+    struct Case
+    {
+        QString list, file;
+    };
+    const Case cases[] = {
+        {u"Sepet"_s, u"Sepet 2026-12-12.xls"_s},
+        {u"Sipariş Ayrıntısı"_s, u"Sipariş Ayrıntısı 2026-12-12.xls"_s},
+        {u"Cari/Ekstre: 1"_s, u"Cari-Ekstre- 1 2026-12-12.xls"_s},
+        {u"  "_s, u"Liste 2026-12-12.xls"_s},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(suggestedExcelPath(c.list, day), QDir(documents).filePath(c.file)) << c.list.toStdString();
 }
 
 TEST_F(ExportTest, CancelWritesNothingAndAFailureIsShownAsAnError)
