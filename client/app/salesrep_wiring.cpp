@@ -2,6 +2,7 @@
 
 #include "mainwindow.h"
 
+#include "client/account/openbalances.h"
 #include "client/salesrep/seccari.h"
 #include "client/session/girisform.h"
 
@@ -9,6 +10,8 @@ namespace App {
 
 void installLoginCustomerChoice()
 {
+    // "Bakiyelerini Göster": the focused customer's open balances, maximized and modal.
+    SalesRep::setBalancesOpener(&Account::showOpenBalancesFor);
     Session::setCustomerChooser([](QWidget *owner, Server::Connection &bag, Protocol::TSonucBilgisi &bilgim) {
         return SalesRep::chooseCustomer(owner, bag, bilgim, SalesRep::ChoiceMode::AtLogin);
     });
