@@ -63,12 +63,13 @@ Refusal throttled(const LoginThrottle::Decision &d, bool address)
     return r;
 }
 
-template<typename Bind> Protocol::Expected<std::optional<QSqlQuery>> userRow(const QSqlDatabase &db,
-                                                                             const QString &where, Bind bind)
+template<typename Bind>
+Protocol::Expected<std::optional<QSqlQuery>> userRow(const QSqlDatabase &db, const QString &where, Bind bind)
 {
     auto query = Store::exec(db,
                              u"SELECT sirano, adi, sifre, aktif, tipi, COALESCE(carino, 0), COALESCE(saticino, 0)"
-                             u" FROM kullanicilar WHERE "_s + where,
+                             u" FROM kullanicilar WHERE "_s +
+                                 where,
                              {bind});
     if (!query)
         return query.error();
@@ -109,7 +110,8 @@ std::optional<Credentials> basicCredentials(std::string_view authorization)
     const qsizetype colon = decoded.decoded.indexOf(':');
     if (colon < 0)
         return std::nullopt;
-    return Credentials{QString::fromUtf8(decoded.decoded.left(colon)), QString::fromUtf8(decoded.decoded.mid(colon + 1))};
+    return Credentials{QString::fromUtf8(decoded.decoded.left(colon)),
+                       QString::fromUtf8(decoded.decoded.mid(colon + 1))};
 }
 
 Gate::Gate(Options options)

@@ -57,13 +57,15 @@ public:
     using Clock = LoginThrottle::Clock;
 
     explicit Gate(Options options);
-    Gate() : Gate(Options{}) {}
+    Gate()
+        : Gate(Options{})
+    {}
 
     // The user the credentials name, if the password is his (an inactive user too: the
     // caller decides). sessionKey: the session id the client will send next; empty keeps
     // nothing.
-    std::variant<Caller, Refusal> verify(const QSqlDatabase &db, const Credentials &credentials,
-                                         const QString &address, std::string_view sessionKey);
+    std::variant<Caller, Refusal> verify(const QSqlDatabase &db, const Credentials &credentials, const QString &address,
+                                         std::string_view sessionKey);
 
     // The same check for the user a session record names by number, with its name and
     // password; an inactive user is refused here.

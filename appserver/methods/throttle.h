@@ -17,10 +17,10 @@ namespace Methods {
 
 struct ThrottlePolicy
 {
-    int freeFailures = 3;                  // failures before the delays start
-    int lockAfter = 10;                    // failures that lock the key
-    std::chrono::seconds maxDelay{60};     // the doubling delay stops growing here
-    std::chrono::seconds lockFor{15 * 60}; // how long a lock lasts
+    int freeFailures = 3;                      // failures before the delays start
+    int lockAfter = 10;                        // failures that lock the key
+    std::chrono::seconds maxDelay{60};         // the doubling delay stops growing here
+    std::chrono::seconds lockFor{15 * 60};     // how long a lock lasts
     std::chrono::seconds forgetAfter{15 * 60}; // failures this old no longer count
 };
 

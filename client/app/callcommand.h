@@ -9,8 +9,8 @@
 #include <vector>
 
 // The commands that run without a window: --help, --version, --computer-id and
-// `call NAME [ARG...] [--server HOST[:PORT]] [--as ID] [--user NAME --password PASSWORD]`, the diagnostic that calls one server
-// operation through the same connection, proxy and decoder as the windows and prints the answer.
+// `call NAME [ARG...] [--server HOST[:PORT]] [--as ID] [--user NAME --password PASSWORD]`, the diagnostic that calls
+// one server operation through the same connection, proxy and decoder as the windows and prints the answer.
 namespace App {
 
 // Takes --server HOST[:PORT] and --web-root URL out of the arguments (wherever they stand,

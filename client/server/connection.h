@@ -50,8 +50,8 @@ public:
     bool isOpen() const;
 
     // One POST of body to target on the open connection, with the session id (when held) in
-    // the Pragma header and the session's credentials (when set) as HTTP Basic; a session id the server hands out is kept in the session. If the
-    // server dropped the idle connection before the request went out, reconnects once.
+    // the Pragma header and the session's credentials (when set) as HTTP Basic; a session id the server hands out is
+    // kept in the session. If the server dropped the idle connection before the request went out, reconnects once.
     // Statuses other than 2xx come back as replies; transport failures as errors.
     Protocol::Expected<HttpReply> post(std::string_view target, std::string_view body);
 

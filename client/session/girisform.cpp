@@ -306,9 +306,9 @@ void girisform::decide(LoginFetched fetched)
     m_busy->stop();
     if (fetched.record)
         m_Bilgim.Kopyala(*fetched.record);
-    const LoginOutcome outcome = !fetched.refusal.isEmpty()
-                                     ? LoginOutcome::Refused
-                                     : decideLogin(fetched.record.has_value(), m_Bilgim, m_adi->text(), m_sifre->text());
+    const LoginOutcome outcome =
+        !fetched.refusal.isEmpty() ? LoginOutcome::Refused
+                                   : decideLogin(fetched.record.has_value(), m_Bilgim, m_adi->text(), m_sifre->text());
     m_lastOutcome = outcome;
     m_decided = true;
     const auto taken = qScopeGuard([this] { emit decisionTaken(); });
@@ -317,9 +317,7 @@ void girisform::decide(LoginFetched fetched)
     case LoginOutcome::NotConnected:
         refuse(notConnectedText(), int(DialogKind::Error));
         return;
-    case LoginOutcome::Refused:
-        refuse(fetched.refusal, int(DialogKind::Warning));
-        return;
+    case LoginOutcome::Refused: refuse(fetched.refusal, int(DialogKind::Warning)); return;
     case LoginOutcome::Update:
         m_windows.update(this, m_Bilgim.FVersion); // ends the program
         return;

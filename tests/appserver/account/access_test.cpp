@@ -58,7 +58,8 @@ protected:
             return qint32(v.toInt());
         };
         const qint32 order = first(u"SELECT MIN(idno) FROM siparisler WHERE carino = ?"_s);
-        const qint32 invoiceRow = first(u"SELECT MIN(idno) FROM cari_hareketler WHERE carino = ? AND fatura IS NOT NULL"_s);
+        const qint32 invoiceRow =
+            first(u"SELECT MIN(idno) FROM cari_hareketler WHERE carino = ? AND fatura IS NOT NULL"_s);
         const qint32 collectionRow =
             first(u"SELECT MIN(idno) FROM cari_hareketler WHERE carino = ? AND tahsilat IS NOT NULL"_s);
         const qint32 payment = first(u"SELECT MIN(sirano) FROM sanalpos WHERE carino = ?"_s);

@@ -46,7 +46,7 @@ protected:
 
     // caller: whose checked credentials came with the request.
     Protocol::Expected<std::vector<Protocol::Value>> call(std::vector<Protocol::Value> inputs,
-                                                         const Methods::Caller *caller = nullptr)
+                                                          const Methods::Caller *caller = nullptr)
     {
         const Methods::Method *method = m_registry.find("BuyukGetir");
         EXPECT_NE(method, nullptr);

@@ -156,9 +156,9 @@ TEST_F(CallCommand, TableAndStreamPrintWhatTheProxyReads)
     const auto banner = proxy.BannerResimVer2();
     ASSERT_TRUE(banner) << banner.error().message.toStdString();
 
-    const ClientRun table = runClient(QStringList{u"call"_s, u"CariEkstreVer"_s, QString::number(s_user.customerNo),
-                                                  u"--server"_s, server()}
-                                      + credentials());
+    const ClientRun table = runClient(
+        QStringList{u"call"_s, u"CariEkstreVer"_s, QString::number(s_user.customerNo), u"--server"_s, server()} +
+        credentials());
     ASSERT_EQ(table.exitCode, 0) << table.err.toStdString();
     EXPECT_EQ(table.out.toStdString(), App::formatTable(*statement));
     const QStringList lines = table.out.split(u'\n', Qt::SkipEmptyParts);

@@ -193,8 +193,10 @@ TEST(Transport, CredentialsTravelAsHttpBasicOnceSet)
     ASSERT_EQ(recorder.requests.size(), 3u);
     EXPECT_EQ(recorder.requests[0].authorization, "");
     // UTF-8 "ŞAHİN:12:34": the first colon divides name and password.
-    EXPECT_EQ(recorder.requests[1].authorization,
-              "Basic " + QByteArray("\xc5\x9e" "AH\xc4\xb0N:12:34").toBase64().toStdString());
+    EXPECT_EQ(recorder.requests[1].authorization, "Basic " + QByteArray("\xc5\x9e"
+                                                                        "AH\xc4\xb0N:12:34")
+                                                                 .toBase64()
+                                                                 .toStdString());
     EXPECT_EQ(recorder.requests[2].authorization, "");
 }
 

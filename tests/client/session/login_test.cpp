@@ -445,4 +445,26 @@ TEST_F(Login, SettingsFileFillsTheWindow)
     EXPECT_EQ(Session::readLoginSettings(settingsPath()), (Session::LoginSettings{s_dealer, u"1234"_s, false}));
 }
 
+// After a few wrong passwords the server makes the next try wait, the right one included; the
+// login says so in the server's words and lets the user try again.
+TEST_F(Login, ThrottledLoginShowsTheServersText)
+{
+    m_fake.serial = u"pctemsilci"_s;
+    auto w = openWindow();
+    for (int i = 0; i < 3; ++i) {
+        m_answerer.clear();
+        ASSERT_TRUE(login(*w, s_rep, u"999%1"_s.arg(i)));
+        EXPECT_EQ(w->lastOutcome(), LoginOutcome::WrongCredentials) << i;
+    }
+    m_answerer.clear();
+    ASSERT_TRUE(login(*w, s_rep, u"1234"_s));
+    EXPECT_EQ(w->lastOutcome(), LoginOutcome::Refused);
+    ASSERT_EQ(m_answerer.shown().size(), 1);
+    EXPECT_TRUE(m_answerer.shown()[0].text.contains(u"saniye sonra tekrar deneyiniz"_s))
+        << m_answerer.shown()[0].text.toStdString();
+    EXPECT_EQ(m_answerer.shown()[0].kind, DialogKind::Warning);
+    EXPECT_TRUE(w->girisButton()->isEnabled());
+    EXPECT_NE(w->result(), QDialog::Accepted);
+}
+
 } // namespace
