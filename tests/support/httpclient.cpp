@@ -1,5 +1,7 @@
 #include "httpclient.h"
 
+#include "appserver/http/headertext.h"
+
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -20,21 +22,7 @@ using tcp = net::ip::tcp;
 
 namespace Support {
 
-namespace {
-
-bool equalNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
+using Http::equalNoCase;
 
 std::string HttpReply::header(std::string_view name) const
 {
