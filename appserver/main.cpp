@@ -34,8 +34,8 @@ void printError(const QString &text)
 // The per-user data folder (XDG data home) holds the default SQLite database.
 QString defaultDatabaseUrl()
 {
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/varsel-appserver"_s;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                           + u"/varsel-appserver"_s;
     QDir().mkpath(folder);
     return u"sqlite:"_s + folder + u"/varsel.db"_s;
 }
@@ -99,8 +99,9 @@ std::optional<Http::ServerOptions> serverOptions(const QCommandLineParser &parse
         }
     }
     int lifetime = int(options.sessionLifetime.count());
-    if (!readPort(parser, u"port"_s, options.port) || !readPort(parser, u"web-port"_s, options.webPort) ||
-        !readCount(parser, u"threads"_s, options.threads) || !readCount(parser, u"session-lifetime"_s, lifetime)) {
+    if (!readPort(parser, u"port"_s, options.port) || !readPort(parser, u"web-port"_s, options.webPort)
+        || !readCount(parser, u"threads"_s, options.threads)
+        || !readCount(parser, u"session-lifetime"_s, lifetime)) {
         return std::nullopt;
     }
     options.sessionLifetime = std::chrono::seconds(lifetime);
@@ -216,8 +217,7 @@ int main(int argc, char *argv[])
         {u"web-port"_s, u"Web portu (varsayılan 8080; 0 boş bir port seçer)"_s, u"port"_s},
         {u"parts"_s, u"Yeni veritabanında oluşturulacak stok sayısı"_s, u"n"_s},
         {u"threads"_s, u"İş parçacığı sayısı (varsayılan: en az 2, işlemci sayısı kadar)"_s, u"n"_s},
-        {u"session-secret"_s,
-         u"Oturum kimliklerini imzalayan anahtar (VARSEL_SESSION_SECRET; varsayılan: veritabanınınki)"_s, u"secret"_s},
+        {u"session-secret"_s, u"Oturum kimliklerini imzalayan anahtar (VARSEL_SESSION_SECRET; varsayılan: veritabanınınki)"_s, u"secret"_s},
         {u"session-lifetime"_s, u"Oturum ömrü, saniye (varsayılan 1200)"_s, u"seconds"_s},
         {u"user"_s, u"register-computer için kullanıcı adı"_s, u"name"_s},
         {u"tls-cert"_s, u"Web portu HTTPS sunsun: sertifika zinciri (PEM)"_s, u"file"_s},
