@@ -38,8 +38,8 @@ void printError(const QString &text)
 // The per-user data folder (XDG data home) holds the default SQLite database.
 QString defaultDatabaseUrl()
 {
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/varsel-appserver"_s;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                           + u"/varsel-appserver"_s;
     QDir().mkpath(folder);
     return u"sqlite:"_s + folder + u"/varsel.db"_s;
 }
@@ -103,8 +103,9 @@ std::optional<Http::ServerOptions> serverOptions(const QCommandLineParser &parse
         }
     }
     int lifetime = int(options.sessionLifetime.count());
-    if (!readPort(parser, u"port"_s, options.port) || !readPort(parser, u"web-port"_s, options.webPort) ||
-        !readCount(parser, u"threads"_s, options.threads) || !readCount(parser, u"session-lifetime"_s, lifetime)) {
+    if (!readPort(parser, u"port"_s, options.port) || !readPort(parser, u"web-port"_s, options.webPort)
+        || !readCount(parser, u"threads"_s, options.threads)
+        || !readCount(parser, u"session-lifetime"_s, lifetime)) {
         return std::nullopt;
     }
     options.sessionLifetime = std::chrono::seconds(lifetime);
@@ -232,8 +233,7 @@ int main(int argc, char *argv[])
         {u"web-port"_s, u"Web portu (varsayılan 8080; 0 boş bir port seçer)"_s, u"port"_s},
         {u"parts"_s, u"Yeni veritabanında oluşturulacak stok sayısı"_s, u"n"_s},
         {u"threads"_s, u"İş parçacığı sayısı (varsayılan: en az 2, işlemci sayısı kadar)"_s, u"n"_s},
-        {u"session-secret"_s,
-         u"Oturum kimliklerini imzalayan anahtar (VARSEL_SESSION_SECRET; varsayılan: veritabanınınki)"_s, u"secret"_s},
+        {u"session-secret"_s, u"Oturum kimliklerini imzalayan anahtar (VARSEL_SESSION_SECRET; varsayılan: veritabanınınki)"_s, u"secret"_s},
         {u"session-lifetime"_s, u"Oturum ömrü, saniye (varsayılan 1200)"_s, u"seconds"_s},
         {u"updates"_s, u"İstemci güncelleme paketinin (varsel-b2b.deb ve imzası) klasörü; /exe/ altında sunulur"_s, u"dir"_s},
         {u"config"_s, u"Ayar dosyası: her satırı \"seçenek = değer\"; komut satırı ondan üstündür"_s, u"file"_s},

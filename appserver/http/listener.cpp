@@ -309,14 +309,13 @@ void Listener::stop()
 
 void Listener::accept()
 {
-    m_acceptor.async_accept(net::make_strand(m_io), [self = shared_from_this()](beast::error_code ec,
-                                                                                tcp::socket socket) {
+    m_acceptor.async_accept(net::make_strand(m_io), [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
         if (ec == net::error::operation_aborted || !self->m_acceptor.is_open())
             return;
         if (ec) {
             // Out of descriptors and the like: pause instead of spinning on the error.
-            auto timer =
-                std::make_shared<net::steady_timer>(self->m_acceptor.get_executor(), std::chrono::milliseconds(100));
+            auto timer = std::make_shared<net::steady_timer>(self->m_acceptor.get_executor(),
+                                                             std::chrono::milliseconds(100));
             timer->async_wait([self, timer](beast::error_code) { self->accept(); });
             return;
         }

@@ -80,8 +80,9 @@ Protocol::Expected<Protocol::Done> Server::listen()
         listener = std::make_shared<Listener>(d->io, service, d->options.limits, std::move(context));
         std::string error;
         if (!listener->listen(tcp::endpoint(address, port), error)) {
-            return Protocol::makeError(u"%1 dinlenemiyor: %2"_s.arg(
-                QString::fromStdString(endpointText(tcp::endpoint(address, port))), QString::fromStdString(error)));
+            return Protocol::makeError(u"%1 dinlenemiyor: %2"_s.arg(QString::fromStdString(
+                                                                       endpointText(tcp::endpoint(address, port))),
+                                                                   QString::fromStdString(error)));
         }
         return Protocol::Done{};
     };

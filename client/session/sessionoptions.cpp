@@ -14,8 +14,8 @@ Protocol::Expected<QUrl> webAddress(const QString &option, const QString &value)
 {
     const QUrl url(value, QUrl::StrictMode);
     if (!url.isValid() || (url.scheme() != u"http"_s && url.scheme() != u"https"_s) || url.host().isEmpty())
-        return Protocol::makeError(option + u": http:// ya da https:// ile başlayan bir adres olmalı: \""_s + value +
-                                   u'"');
+        return Protocol::makeError(option + u": http:// ya da https:// ile başlayan bir adres olmalı: \""_s + value
+                                   + u'"');
     return url;
 }
 

@@ -276,7 +276,8 @@ TEST_F(WebPort, RefusedRequestFormKeepsTheTypedTextAndStoresNothing)
 
 TEST_F(WebPort, OtherPlacesAnswerNotFound)
 {
-    for (std::string_view path : {"/resimgoster.ashx?id=1201", "/tahsilkart.html?carino=1", "/yok", "/"}) {
+    // (The payment page refuses an address it cannot trust: tests/appserver/notices/payment_test.cpp.)
+    for (std::string_view path : {"/resimgoster.ashx?id=1201", "/yok", "/"}) {
         const HttpReply reply = get(path);
         ASSERT_TRUE(reply.ok) << reply.error;
         EXPECT_EQ(reply.status, 404) << path;
