@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "deskkeys.h"
 #include "generalmenu.h"
 #include "headerpanel.h"
 #include "searchbar.h"
@@ -11,6 +12,7 @@
 #include "client/session/messagedialog.h"
 #include "client/session/messagewindow.h"
 #include "client/session/programexit.h"
+#include "client/session/statusnote.h"
 #include "client/session/uppercaseedit.h"
 
 #include <QCloseEvent>
@@ -61,7 +63,10 @@ TForm1::TForm1(LoginStep login, QWidget *parent)
     m_startupRun = m_startup.start(this, m_bagc, m_sbilgi);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    Session::installStatusSink({});
+}
 
 void TForm1::buildLayout()
 {
@@ -100,6 +105,8 @@ void TForm1::connectActions()
     connect(m_searchBar, &SearchBar::searchRequested, this, &TForm1::Ara);
     connect(m_searchBar, &SearchBar::clearRequested, this, &TForm1::Temizle);
     connect(m_searchBar, &SearchBar::customerChangeRequested, this, &TForm1::customerChangeRequested);
+    new DeskKeys(this);
+    Session::installStatusSink([this](const QString &text) { m_searchBar->showNote(text); });
 
     GeneralMenu *menu = Genelmenu();
     connect(menu->M1(), &QAction::triggered, this, &TForm1::mailRequested);

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -19,6 +20,7 @@ namespace {
 
 constexpr int kHeight = 35;
 constexpr int kSearchBoxWidth = 340;
+constexpr int kNoteMs = 8000;
 
 QFont searchFont()
 {
@@ -49,6 +51,8 @@ SearchBar::SearchBar(QWidget *parent)
     , m_musteritus(barButton(u"musteritus"_s, u"Başka Cari Seç"_s, u"icons/customer.svg"_s, this))
     , m_menuButton(new QToolButton(this))
     , m_menu(new GeneralMenu(this))
+    , m_status(new QLabel(this))
+    , m_statusTimer(new QTimer(this))
 {
     setObjectName(u"searchBar"_s);
     setAttribute(Qt::WA_StyledBackground);
@@ -86,7 +90,14 @@ SearchBar::SearchBar(QWidget *parent)
         busy->setVisible(false);
         layout->addWidget(busy);
     }
-    layout->addStretch(1);
+    m_status->setObjectName(u"durumSatiri"_s);
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_status->setTextFormat(Qt::PlainText);
+    m_statusTimer->setSingleShot(true);
+    m_statusTimer->setInterval(kNoteMs);
+    connect(m_statusTimer, &QTimer::timeout, m_status, &QLabel::clear);
+    layout->addSpacing(6);
+    layout->addWidget(m_status, 1);
     layout->addWidget(m_menuButton);
 
     connect(m_araedit, &QLineEdit::returnPressed, this, [this] {
@@ -102,6 +113,13 @@ SearchBar::SearchBar(QWidget *parent)
             emit clearRequested();
     });
     connect(m_musteritus, &QPushButton::clicked, this, &SearchBar::customerChangeRequested);
+}
+
+void SearchBar::showNote(const QString &text)
+{
+    m_status->setText(text);
+    m_status->setToolTip(text);
+    m_statusTimer->start();
 }
 
 } // namespace App

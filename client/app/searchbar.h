@@ -6,7 +6,9 @@
 
 #include <array>
 
+class QLabel;
 class QPushButton;
+class QTimer;
 class QToolButton;
 
 namespace Session {
@@ -38,6 +40,10 @@ public:
     QToolButton *menuButton() const { return m_menuButton; }
     GeneralMenu *Genelmenu() const { return m_menu; }
     BusyIndicator *busy(BusyId which) const { return m_busy[size_t(which)]; }
+    // The status line between the busy indicators and the menu: what an action has just
+    // done, for a few seconds.
+    QLabel *statusLine() const { return m_status; }
+    void showNote(const QString &text);
 
 signals:
     // Enter in the search box or "Ara", while the search box is enabled (no search running).
@@ -55,6 +61,8 @@ private:
     QToolButton *m_menuButton;
     GeneralMenu *m_menu;
     std::array<BusyIndicator *, kBusyIndicatorCount> m_busy{};
+    QLabel *m_status;
+    QTimer *m_statusTimer;
 };
 
 } // namespace App
