@@ -74,8 +74,9 @@ TEST(TwoInstances, DealersThroughABalancerLoseNoOrderWhenAnInstanceIsKilled)
 
     // A kept answer on one instance, a write through the other: the next answer shows it.
     {
-        const MethodTests::Calls one(first);
-        const MethodTests::Calls other(second);
+        // Both instances are asked as the dealer himself: a call answers only its rightful caller.
+        const MethodTests::Calls one(first, dealers[0].name, dealers[0].password);
+        const MethodTests::Calls other(second, dealers[0].name, dealers[0].password);
         const Protocol::Value login = one.value("BuyukGetir", {dealers[0].computerId});
         ASSERT_TRUE(std::holds_alternative<Protocol::TSonucBilgisi>(login));
         const auto dealer = std::get<Protocol::TSonucBilgisi>(login);

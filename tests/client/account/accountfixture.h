@@ -114,12 +114,18 @@ protected:
         Server::setDefaultRetryPolicy({2, 20ms});
         m_bagc = std::make_unique<Server::Connection>();
     }
-    void TearDown() override { Server::setDefaultRetryPolicy({}); }
+    void TearDown() override
+    {
+        Server::setDefaultRetryPolicy({});
+        Server::ServerSession::instance().clearCredentials();
+    }
 
     // The session record the login leaves: the dealer's own, or the representative's working
-    // for the first customer he may serve.
+    // for the first customer he may serve. Every call then carries the user's credentials.
     Protocol::TSonucBilgisi signIn(bool representative)
     {
+        const Support::DemoUser &user = representative ? s_rep : s_dealer;
+        Server::ServerSession::instance().setCredentials(user.name, user.password);
         Protocol::TSonucBilgisi record;
         auto found = call([&](Server::TServerMethods1Client &p) {
             return p.BuyukGetir(representative ? u"HESAP-TEMSILCI"_s : u"HESAP-BAYI"_s);

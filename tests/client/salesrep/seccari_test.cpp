@@ -65,6 +65,10 @@ protected:
         if (!s_server->ok())
             return;
         s_server->registerComputer(u"SECCARI-TEMSILCI"_s, u"TEMSILCI"_s);
+        for (const Support::DemoUser &user : s_server->users()) {
+            if (user.name == u"TEMSILCI"_s)
+                s_password = user.password;
+        }
     }
     static void TearDownTestSuite()
     {
@@ -81,6 +85,7 @@ protected:
         session.applyProductionValues();
         Server::setDefaultRetryPolicy({2, 20ms});
         Session::setExitFunction([this](int code) { m_exits.append(code); });
+        session.setCredentials(u"TEMSILCI"_s, s_password);
         m_bag = Server::Connection(); // with the server just named
         auto found = call([](Server::TServerMethods1Client &p) { return p.BuyukGetir(u"SECCARI-TEMSILCI"_s); });
         ASSERT_TRUE(found && found->has_value());
@@ -92,6 +97,7 @@ protected:
         m_window.reset();
         Session::setExitFunction({});
         Server::setDefaultRetryPolicy({});
+        Server::ServerSession::instance().clearCredentials();
     }
 
     template<typename Body> std::invoke_result_t<Body &, Server::TServerMethods1Client &> call(Body body)
@@ -154,6 +160,7 @@ protected:
     }
 
     static Support::AppServer *s_server;
+    static inline QString s_password;
     Platform::FakeServices m_fake;
     Platform::ScopedServices m_installed{m_fake};
     Session::ScriptedAnswerer m_answerer;
