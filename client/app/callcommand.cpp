@@ -313,10 +313,7 @@ std::string formatOutputs(const std::vector<Protocol::Value> &outputs)
 QString usageText()
 {
     return u"Kullanım:\n"
-           "  varsel-b2b [--server SUNUCU[:PORT]] [--web-root ADRES]   pencereleri açar\n"
-           "      [--ip-service ADRES]     dış IP adresini söyleyen servis (VARSEL_IP_SERVICE)\n"
-           "      [--download-host ADRES]  güncelleme paketinin sunucusu (VARSEL_DOWNLOAD_HOST)\n"
-           "      [--payment-host ADRES]   kartla ödeme sayfasının sunucusu (VARSEL_PAYMENT_HOST)\n"
+           "  varsel-b2b [SEÇENEKLER]    pencereleri açar (giriş, ardından ana pencere)\n"
            "  varsel-b2b --help          bu yardım\n"
            "  varsel-b2b --version       programın sürümü\n"
            "  varsel-b2b --computer-id   bu bilgisayarın kimliği\n"
@@ -328,7 +325,17 @@ QString usageText()
            "      --user ve --password her çağrıyla giden kullanıcı adı ve şifredir; cari, belge,\n"
            "      sipariş ya da sepet satırı numarası alan işlemler ve kaydın şifresi bunları ister.\n"
            "      Tablo: sekmeyle ayrılmış satırlar (kolon adları, kolon türleri, her satır; boş \\N).\n"
-           "      Kayıt: ALAN=değer satırları. Akış: size=N bytes=M sha256=HEX. Hata: çıkış kodu 1.\n"_s;
+           "      Kayıt: ALAN=değer satırları. Akış: size=N bytes=M sha256=HEX. Hata: çıkış kodu 1.\n"
+           "\n"
+           "Seçenekler (SEÇENEK DEĞER ya da SEÇENEK=DEĞER; \"--\" seçeneklerin sonudur):\n"
+           "  --server SUNUCU[:PORT]     uygulama sunucusu (öntanımlı: programın kendi sunucusu)\n"
+           "  --web-root ADRES           web sayfalarının kökü (istek formu, ödeme sayfası, resimler)\n"
+           "  --ip-service ADRES         dış IP adresini söyleyen servis; ortam: VARSEL_IP_SERVICE\n"
+           "  --download-host ADRES      güncelleme kurulumunun indirildiği sunucu; ortam:\n"
+           "                             VARSEL_DOWNLOAD_HOST\n"
+           "  --payment-host ADRES       kartla ödeme sayfasının sunucusu; ortam: VARSEL_PAYMENT_HOST\n"
+           "  Komut satırındaki seçenek ortam değişkeninden önce gelir. ADRES http:// ya da\n"
+           "  https:// ile başlar.\n"_s;
 }
 
 Protocol::Expected<QStringList> applyServerOptions(const QStringList &arguments)

@@ -80,6 +80,38 @@ TEST_F(TabBar, DrawsTheRedCountAtTheTopRightOnlyForACountAboveZero)
     }
 }
 
+// A count never cuts a title's word, and its ")" keeps clear of the tab's right edge.
+TEST_F(TabBar, ABadgeLeavesEveryTitleWholeAndTheEdgeClear)
+{
+    App::TabHost host;
+    host.resize(1366, 200);
+    Widgets::BadgeTabBar *bar = host.tabBar();
+    const QFontMetrics metrics(bar->font());
+    for (int i = 0; i < App::kTabCount; ++i) {
+        const auto tab = TabId(i);
+        for (const QString &count : {u"7"_s, u"1234"_s}) {
+            const QString caption = count + u'=' + App::tabTitle(tab);
+            SCOPED_TRACE(caption.toStdString());
+            host.setCaption(tab, caption);
+            const QRect rect = bar->tabRect(i);
+            const Widgets::TabLayout layout = Widgets::tabLayout(*bar, rect, true, Widgets::parseTabCaption(caption));
+            EXPECT_LE(layout.badge.right(), rect.right() - 4);
+            // A one-digit count leaves every title whole; four digits beside a long word do not
+            // fit a tab of 120 pixels at all, and only the edge is checked for them.
+            if (count.size() == 1) {
+                for (const QString &word : App::tabTitle(tab).split(u' '))
+                    EXPECT_LE(metrics.horizontalAdvance(word), layout.title.width()) << word.toStdString();
+                const QRect text =
+                    metrics.boundingRect(layout.title, Qt::AlignCenter | Qt::TextWordWrap, App::tabTitle(tab));
+                EXPECT_FALSE(text.intersects(layout.badge));
+                EXPECT_FALSE(text.intersects(layout.icon));
+            }
+            const QImage image = render(*bar);
+            EXPECT_EQ(redPixels(image, QRect(rect.right() - 3, rect.top(), 4, rect.height())), 0);
+        }
+    }
+}
+
 TEST_F(TabBar, FlowsIntoRowsAndHiddenTabsTakeNoPlace)
 {
     Widgets::BadgeTabBar bar;

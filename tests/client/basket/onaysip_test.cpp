@@ -147,6 +147,52 @@ TEST_F(Onay, EvetChecksTheThreeChoicesInOrder)
     EXPECT_EQ(w->KN(), 4); // Yurtiçi Kargo of "Gönderici Ödemeli"
 }
 
+// Enter sends the order only once the three choices are made, and never from the message box
+// or from "Hayır".
+TEST_F(Onay, EnterPressesEvetOnceEveryChoiceIsMade)
+{
+    enum class Focus { Delivery, Carrier, Message, Hayir };
+    enum class Outcome { StaysOpen, Accepted, Rejected };
+    struct Case
+    {
+        const char *what;
+        bool chooseCargo;
+        Focus focus;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"no cargo type yet", false, Focus::Delivery, Outcome::StaysOpen},
+        {"all chosen, on a delivery option", true, Focus::Delivery, Outcome::Accepted},
+        {"all chosen, on the carrier list", true, Focus::Carrier, Outcome::Accepted},
+        {"all chosen, in the message box", true, Focus::Message, Outcome::StaysOpen},
+        {"all chosen, on Hayır", true, Focus::Hayir, Outcome::Rejected},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_answerer.clear();
+        auto w = openOnay();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        if (c.chooseCargo)
+            chooseCargoType(*w, u"Anlaşmalı Ambar"_s); // its single carrier is chosen with it
+        EXPECT_EQ(w->evetButton()->isDefault(), c.chooseCargo);
+        QWidget *focus = c.focus == Focus::Delivery  ? w->teslimDurumu()->checkedButton()
+                         : c.focus == Focus::Carrier ? static_cast<QWidget *>(w->kargoList())
+                         : c.focus == Focus::Message ? static_cast<QWidget *>(w->aciklamagir())
+                                                     : w->hayirButton();
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_TRUE(m_answerer.shown().isEmpty()) << "Enter warns of nothing";
+        EXPECT_EQ(w->isVisible(), c.outcome == Outcome::StaysOpen);
+        if (c.outcome != Outcome::StaysOpen) {
+            EXPECT_EQ(w->result(), c.outcome == Outcome::Accepted ? QDialog::Accepted : QDialog::Rejected);
+        }
+        if (c.focus == Focus::Message) {
+            EXPECT_EQ(w->aciklamagir()->toPlainText(), u"\n"_s);
+        }
+    }
+}
+
 TEST_F(Onay, GonderWithNothingSelectedOpensNoWindow)
 {
     Basket::SepetView &view = openView();
@@ -189,9 +235,13 @@ TEST_F(Onay, GonderPlacesTheSelectedLinesAsOneOrder)
     ASSERT_EQ(m_answerer.shown().size(), 1);
     EXPECT_EQ(m_answerer.shown().first().text, u"Siparişiniz Gönderildi !"_s);
     EXPECT_EQ(m_answerer.shown().first().kind, DialogKind::Information);
-    // The basket was fetched again: only the line not ticked is left.
+    // The basket was fetched again: only the line not ticked is left, and the badge and the
+    // totals say so at once.
     ASSERT_EQ(view.sepet().rowCount(), 1);
     EXPECT_EQ(Basket::basketRowOfPart(view.sepet(), b.stokno), 0);
+    EXPECT_EQ(m_caption, u"1=Sepet"_s);
+    ASSERT_EQ(view.sepet().number(0, view.sepet().columnIndex(u"SEC")), 0);
+    EXPECT_EQ(view.totals()->geneltoplaml()->text(), u"0,00"_s);
 
     QSqlQuery order = sql(u"SELECT idno, teslim, kargo_turu, kargo, aciklama FROM siparisler WHERE carino = ?"
                           u" ORDER BY idno DESC LIMIT 1"_s,

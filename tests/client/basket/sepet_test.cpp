@@ -8,6 +8,7 @@
 #include "client/basket/totalspanel.h"
 #include "client/widgets/moneyedit.h"
 #include "client/catalogue/pricepanel.h"
+#include "client/session/statusnote.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,6 +57,8 @@ TEST_F(Sepet, AddsInWholePackagesOnSiparisEkleButAsTypedOnEnter)
         bool enter;
         double sent;
     };
+    QStringList notes;
+    Session::installStatusSink([&notes](const QString &text) { notes << text; });
     for (const Case c : {Case{"Sipariş ekle", false, 20}, Case{"Enter", true, 15}}) {
         SCOPED_TRACE(c.how);
         Basket::SepetView &view = openView();
@@ -84,7 +87,12 @@ TEST_F(Sepet, AddsInWholePackagesOnSiparisEkleButAsTypedOnEnter)
         EXPECT_EQ(cell(view.sepet(), row, u"MIKTAR"), c.sent);
         EXPECT_EQ(cell(serverBasket(), rowOf(serverBasket(), p.stokno), u"MIKTAR"), c.sent);
         EXPECT_TRUE(m_answerer.shown().isEmpty()) << texts(m_answerer.shown()).join(u'|').toStdString();
+        // The add says so in the status line, and the tab's badge counts the line at once.
+        EXPECT_EQ(notes, QStringList{u"Sepete eklendi: %1 %2, %3 adet"_s.arg(p.barkod, p.adi).arg(c.sent)});
+        EXPECT_EQ(m_caption, u"1=Sepet"_s);
+        notes.clear();
     }
+    Session::installStatusSink({});
 }
 
 TEST_F(Sepet, APartAlreadyInTheBasketOpensTheChangeDialog)
@@ -96,7 +104,9 @@ TEST_F(Sepet, APartAlreadyInTheBasketOpensTheChangeDialog)
     CallCounter calls;
     int shownQuantity = 0;
     QString shownBarkod;
+    QString title;
     OnModal<Basket::stokayarinti> typist([&](Basket::stokayarinti *d) {
+        title = d->windowTitle();
         shownQuantity = d->adet()->value();
         shownBarkod = d->barkodLabel()->text();
         d->adet()->selectAll();
@@ -105,6 +115,7 @@ TEST_F(Sepet, APartAlreadyInTheBasketOpensTheChangeDialog)
     });
     view.addOrChange(p);
     ASSERT_TRUE(typist.ran());
+    EXPECT_EQ(title, u"Sepet Satırını Değiştir"_s) << "the dialog says it changes a line";
     EXPECT_EQ(shownQuantity, 3);
     EXPECT_EQ(shownBarkod, p.barkod);
     EXPECT_EQ(calls.count(u"SepetEkle2"_s), 0);
@@ -233,6 +244,54 @@ TEST_F(Sepet, TheSecToggleStoresTheNewFlag)
         EXPECT_EQ(view.totals()->aratoplaml()->text(),
                   c.after == 1 ? QLocale(QLocale::Turkish).toString(tutar, 'f', 2) : u"0,00"_s);
     }
+}
+
+// The keys and clicks that reach "Seç": each toggles once, and nothing else toggles.
+TEST_F(Sepet, SpaceAClickAndADoubleClickOnSecToggleOnce)
+{
+    Basket::SepetView &view = openView();
+    addDirectly(part(10), 1);
+    loadView();
+    Widgets::GridView *grid = view.grid()->view();
+    const auto cellCentre = [&](const QString &column) {
+        return grid->visualRect(view.grid()->model()->index(0, view.grid()->model()->columnOf(column))).center();
+    };
+    struct Case
+    {
+        const char *what;
+        QString column;
+        std::function<void()> act;
+        int toggles;
+    };
+    const Case cases[] = {
+        {"Space on Seç", u"SEC"_s, [&] { QTest::keyClick(grid, Qt::Key_Space); }, 1},
+        {"Enter on Seç", u"SEC"_s, [&] { QTest::keyClick(grid, Qt::Key_Return); }, 1},
+        {"a click on Seç", u"ADI"_s,
+         [&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(u"SEC"_s)); }, 1},
+        {"a double-click on Seç", u"ADI"_s,
+         [&] {
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(u"SEC"_s));
+             QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(u"SEC"_s));
+             QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, cellCentre(u"SEC"_s));
+         },
+         1},
+        {"Space elsewhere", u"ADI"_s, [&] { QTest::keyClick(grid, Qt::Key_Space); }, 0},
+        {"a click elsewhere", u"SEC"_s,
+         [&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(u"ADI"_s)); }, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const double before = cell(view.sepet(), 0, u"SEC");
+        focusCell(0, c.column);
+        grid->setFocus();
+        CallCounter calls;
+        c.act();
+        EXPECT_EQ(calls.count(u"SepetSecimGuncelle"_s), c.toggles);
+        const double expected = c.toggles == 1 ? (qRound(before) == 0 ? 1 : 0) : before;
+        EXPECT_EQ(cell(view.sepet(), 0, u"SEC"), expected);
+        EXPECT_EQ(cell(serverBasket(), 0, u"SEC"), expected);
+    }
+    EXPECT_TRUE(m_answerer.shown().isEmpty());
 }
 
 TEST_F(Sepet, SelectAllOnThirtyRowsStoresEveryRowOnce)

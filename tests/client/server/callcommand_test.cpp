@@ -231,7 +231,7 @@ TEST_F(CallCommand, FailuresGoToStandardErrorWithExitCodeOne)
         EXPECT_FALSE(run.err.trimmed().isEmpty());
     }
     const ClientRun refused = runClient(cases[0].args);
-    EXPECT_TRUE(refused.err.contains(u"Connection refused"_s)) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(u"Sunucu bağlantıyı reddetti"_s)) << refused.err.toStdString();
     const ClientRun anonymous = runClient(cases[5].args);
     EXPECT_TRUE(anonymous.err.contains(u"kullanıcı adı ve şifre gerekli"_s)) << anonymous.err.toStdString();
 }
@@ -250,6 +250,14 @@ TEST(WindowlessCommands, RunWithoutADisplay)
         ASSERT_TRUE(process.waitForFinished(30000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-        EXPECT_FALSE(process.readAllStandardOutput().trimmed().isEmpty() && command != u"--computer-id"_s);
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        EXPECT_FALSE(out.trimmed().isEmpty() && command != u"--computer-id"_s);
+        if (command != u"--help"_s)
+            continue;
+        // Every option the program takes is in its help, those of the windows included.
+        for (const QString &option :
+             {u"--server"_s, u"--web-root"_s, u"--ip-service"_s, u"--download-host"_s, u"VARSEL_IP_SERVICE"_s,
+              u"VARSEL_DOWNLOAD_HOST"_s, u"--version"_s, u"--computer-id"_s, u"call"_s, u"--as"_s})
+            EXPECT_TRUE(out.contains(option)) << option.toStdString();
     }
 }
