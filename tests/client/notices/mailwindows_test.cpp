@@ -59,8 +59,13 @@ protected:
         options.extraArgs = {u"--smtp"_s,       s_relay->url(), u"--mail-to"_s, u"siparis@varsel.test"_s,
                              u"--smtp-retry"_s, u"1"_s};
         s_server = new Support::AppServer(options);
-        if (s_server->ok())
-            s_server->registerComputer(kComputer, u"BAYI"_s);
+        if (!s_server->ok())
+            return;
+        s_server->registerComputer(kComputer, u"BAYI"_s);
+        for (const Support::DemoUser &user : s_server->users()) {
+            if (user.name == u"BAYI"_s)
+                s_password = user.password;
+        }
     }
     static void TearDownTestSuite()
     {
@@ -81,6 +86,7 @@ protected:
         session.applyProductionValues();
         Server::setDefaultRetryPolicy({2, 20ms});
         Session::setPaymentHostOverride(QUrl(s_server->webRoot()));
+        session.setCredentials(u"BAYI"_s, s_password); // as the login leaves them
         m_bagc.setHostName(QString::fromStdString(s_server->host()));
         m_bagc.setPort(QString::number(s_server->port()));
         Server::Connection c = m_bagc.copy();
@@ -98,7 +104,10 @@ protected:
     {
         Server::setDefaultRetryPolicy({});
         Session::setPaymentHostOverride({});
+        Server::ServerSession::instance().clearCredentials();
     }
+
+    static inline QString s_password;
 
     static QSqlQuery sql(const QString &statement, const QVariantList &values = {})
     {

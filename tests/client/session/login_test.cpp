@@ -449,15 +449,17 @@ TEST_F(Login, SettingsFileFillsTheWindow)
 // login says so in the server's words and lets the user try again.
 TEST_F(Login, ThrottledLoginShowsTheServersText)
 {
-    m_fake.serial = u"pctemsilci"_s;
+    // A user of his own: the other tests' attempts leave nothing on his count.
+    s_server->registerComputer(u"PCTHROTTLE"_s, u"TEMSILCI2"_s);
+    m_fake.serial = u"pcthrottle"_s;
     auto w = openWindow();
     for (int i = 0; i < 3; ++i) {
         m_answerer.clear();
-        ASSERT_TRUE(login(*w, s_rep, u"999%1"_s.arg(i)));
+        ASSERT_TRUE(login(*w, u"TEMSILCI2"_s, u"999%1"_s.arg(i)));
         EXPECT_EQ(w->lastOutcome(), LoginOutcome::WrongCredentials) << i;
     }
     m_answerer.clear();
-    ASSERT_TRUE(login(*w, s_rep, u"1234"_s));
+    ASSERT_TRUE(login(*w, u"TEMSILCI2"_s, u"1234"_s));
     EXPECT_EQ(w->lastOutcome(), LoginOutcome::Refused);
     ASSERT_EQ(m_answerer.shown().size(), 1);
     EXPECT_TRUE(m_answerer.shown()[0].text.contains(u"saniye sonra tekrar deneyiniz"_s))
