@@ -90,6 +90,11 @@ void DeskKeys::stepTab(int step)
         index = (index + step + kTabCount) % kTabCount;
         if (tabs->isTabShown(TabId(index))) {
             tabs->setCurrent(TabId(index));
+            // A list left behind on the previous page takes the focus with it: the keyboard
+            // goes back to the search box rather than nowhere.
+            const QWidget *focused = QApplication::focusWidget();
+            if (!focused || !focused->isVisible())
+                focusSearch();
             return;
         }
     }

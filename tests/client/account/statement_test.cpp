@@ -136,6 +136,8 @@ TEST_F(Statement, ACardPaymentsReceiptIsSavedWholeAndOpened)
     ASSERT_TRUE(q.next()) << "the demo data has a card payment";
     const qint32 idno = q.value(0).toInt();
     const qint32 sirano = q.value(1).toInt();
+    // Whoever's the payment is, the manager (user type 1) may fetch its receipt.
+    Server::ServerSession::instance().setCredentials(u"YONETICI"_s, s_dealer.password);
     auto pdf = call([&](Server::TServerMethods1Client &p) { return p.SAnalPosPdfVer(sirano); });
     ASSERT_TRUE(pdf && pdf->bytes.size() > 0);
 

@@ -64,8 +64,8 @@ public:
                     ++requests;
                     if (silent)
                         return;
-                    s->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: "
-                             + QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
+                    s->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: " +
+                             QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
                     s->disconnectFromHost();
                 });
             }
@@ -206,18 +206,45 @@ TEST_F(Login, DecisionList)
 {
     const DecisionCase cases[] = {
         {"SignedIn", u"pcbayi"_s, false, u"1234"_s, {}, LoginOutcome::SignedIn, {}, {}, true, false, true},
-        {"WrongPassword", u"pcbayi"_s, false, u"9999"_s, {}, LoginOutcome::WrongCredentials,
-         Session::wrongCredentialsText(), DialogKind::Warning, false, false, false},
+        {"WrongPassword",
+         u"pcbayi"_s,
+         false,
+         u"9999"_s,
+         {},
+         LoginOutcome::WrongCredentials,
+         Session::wrongCredentialsText(),
+         DialogKind::Warning,
+         false,
+         false,
+         false},
         {"LowerCaseStoredPasswordNeverMatches", u"pcbayi"_s, false, u"abc"_s,
          u"UPDATE kullanicilar SET sifre = 'abc' WHERE adi = '%1'"_s, LoginOutcome::WrongCredentials,
          Session::wrongCredentialsText(), DialogKind::Warning, false, false, false},
         {"InactiveStillWritesSettings", u"pcbayi"_s, false, u"1234"_s,
          u"UPDATE kullanicilar SET aktif = 0 WHERE adi = '%1'"_s, LoginOutcome::Inactive,
          Session::wrongCredentialsText(), DialogKind::Warning, false, false, true},
-        {"UnregisteredComputer", u"pcyok"_s, false, u"9999"_s, {}, LoginOutcome::Unregistered, {}, {}, false, true,
+        {"UnregisteredComputer",
+         u"pcyok"_s,
+         false,
+         u"9999"_s,
+         {},
+         LoginOutcome::Unregistered,
+         {},
+         {},
+         false,
+         true,
          false},
-        {"RepresentativeGoesOn", u"pctemsilci"_s, true, u"1234"_s, {}, LoginOutcome::ChooseCustomer, {}, {}, true,
-         false, true},
+        {"RepresentativeGoesOn",
+         u"pctemsilci"_s,
+         true,
+         u"1234"_s,
+         {},
+         LoginOutcome::ChooseCustomer,
+         {},
+         {},
+         true,
+         false,
+         true},
     };
     for (const DecisionCase &c : cases) {
         SCOPED_TRACE(c.name);
