@@ -266,18 +266,18 @@ TEST_F(Sepet, SpaceAClickAndADoubleClickOnSecToggleOnce)
     const Case cases[] = {
         {"Space on Seç", u"SEC"_s, [&] { QTest::keyClick(grid, Qt::Key_Space); }, 1},
         {"Enter on Seç", u"SEC"_s, [&] { QTest::keyClick(grid, Qt::Key_Return); }, 1},
-        {"a click on Seç", u"ADI"_s,
+        {"a click on Seç", u"STOKADI"_s,
          [&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(u"SEC"_s)); }, 1},
-        {"a double-click on Seç", u"ADI"_s,
+        {"a double-click on Seç", u"STOKADI"_s,
          [&] {
              QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(u"SEC"_s));
              QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(u"SEC"_s));
              QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, cellCentre(u"SEC"_s));
          },
          1},
-        {"Space elsewhere", u"ADI"_s, [&] { QTest::keyClick(grid, Qt::Key_Space); }, 0},
+        {"Space elsewhere", u"STOKADI"_s, [&] { QTest::keyClick(grid, Qt::Key_Space); }, 0},
         {"a click elsewhere", u"SEC"_s,
-         [&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(u"ADI"_s)); }, 0},
+         [&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(u"STOKADI"_s)); }, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
