@@ -188,8 +188,8 @@ std::vector<ColumnSpec> ekstreColumns()
     c.push_back(col(u"IDNO"_s, {}, 1, Fixed));
     c.push_back(aligned(col(u"ACIKLAMA"_s, u"Açıklama"_s), left));
     // The running balance follows the server's order: no column re-sorts the statement.
-    for (ColumnSpec &spec : c)
-        spec.sortable = false;
+    for (ColumnSpec &column : c)
+        column.sortable = false;
     return c;
 }
 

@@ -28,9 +28,9 @@ EkstreView::EkstreView(AccountHost host, QWidget *parent)
     configureGrid(m_grid, u"cxGridDBTableView3"_s);
     m_grid->setSortingByHeader(false);
     m_grid->setColumns(ekstreColumns());
-    for (const Widgets::ColumnSpec &spec : ekstreColumns()) {
-        if (const int width = ekstreWidth(spec.name))
-            m_grid->setColumnWidth(spec.name, width);
+    for (const Widgets::ColumnSpec &column : ekstreColumns()) {
+        if (const int width = ekstreWidth(column.name))
+            m_grid->setColumnWidth(column.name, width);
     }
     QFont font = m_grid->font();
     font.setPixelSize(15);

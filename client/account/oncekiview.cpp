@@ -29,9 +29,9 @@ OncekiView::OncekiView(AccountHost host, QWidget *parent)
     setObjectName(u"soncekiView"_s);
     configureGrid(m_grid, u"cxGridDBTableView2"_s);
     m_grid->setColumns(oncekiColumns());
-    for (const Widgets::ColumnSpec &spec : oncekiColumns()) {
-        if (const int width = oncekiWidth(spec.name))
-            m_grid->setColumnWidth(spec.name, width);
+    for (const Widgets::ColumnSpec &column : oncekiColumns()) {
+        if (const int width = oncekiWidth(column.name))
+            m_grid->setColumnWidth(column.name, width);
     }
 
     m_menu->setObjectName(u"poponceki"_s);

@@ -124,11 +124,11 @@ void seccari::buildLayout()
     });
     auto *top = new QHBoxLayout;
     top->addWidget(m_all);
-    for (const ButtonSpec &spec : kStateButtons) {
-        QPushButton *button = pictureButton(QString::fromUtf16(spec.name), QString::fromUtf16(spec.hint),
-                                            QString::fromUtf16(spec.icon), this);
-        connect(button, &QPushButton::clicked, this, [this, state = spec.state] { listState(state); });
-        m_stateButtons.append({spec.state, button});
+    for (const ButtonSpec &entry : kStateButtons) {
+        QPushButton *button = pictureButton(QString::fromUtf16(entry.name), QString::fromUtf16(entry.hint),
+                                            QString::fromUtf16(entry.icon), this);
+        connect(button, &QPushButton::clicked, this, [this, state = entry.state] { listState(state); });
+        m_stateButtons.append({entry.state, button});
         top->addWidget(button);
     }
     m_search = new Session::UppercaseEdit(this);
