@@ -83,6 +83,11 @@ inline void appendDouble17(std::string &out, double v)
         out += "null";
         return;
     }
+    // As in writeDouble: "-0" would be read back as the integer 0.
+    if (v == 0.0 && std::signbit(v)) {
+        out += "-0.0";
+        return;
+    }
     char buf[40];
     const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 17);
     out.append(buf, res.ptr);

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using namespace Protocol;
@@ -170,6 +172,16 @@ TEST(Codec, serverSideRoundTrip)
     EXPECT_FALSE(decodeRequest(operation("SepetVer2"), R"({"_parameters":["x"]})").has_value());
     EXPECT_FALSE(decodeRequest(operation("SepetVer2"), "not json").has_value());
     EXPECT_FALSE(decodeRequest(operation("SepetVer2"), R"({"_parameters":[1e300]})").has_value());
+
+    // A double parameter of negative zero keeps its sign through encoding and decoding again.
+    auto zero = *request;
+    zero[7] = -0.0;
+    auto encoded = encodeRequest(op, zero);
+    ASSERT_TRUE(encoded.has_value());
+    auto again = decodeRequest(op, *encoded);
+    ASSERT_TRUE(again.has_value()) << again.error().message.toStdString();
+    EXPECT_TRUE(std::signbit(std::get<double>((*again)[7])));
+    EXPECT_EQ(encodeRequest(op, *again).value(), *encoded);
 
     ClientTable t;
     t.addColumn({QStringLiteral("A"), ColumnKind::Int32, 6});
