@@ -5,6 +5,7 @@
 
 #include "areas.h"
 #include "caller.h"
+#include "customertexts.h"
 #include "inputs.h"
 #include "registry.h"
 #include "reports.h"
@@ -16,8 +17,8 @@
 
 #include <QSqlQuery>
 
-#include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -74,7 +75,6 @@ Protocol::ClientTable customerTable()
 struct CustomerRow
 {
     QVariantList cells; // in the order of customerTable()
-    QString searchText; // folded: code, name, contact, city, district, special code
     int basketLines = 0;
     int orders[kStates + 1] = {};
 };
@@ -82,9 +82,25 @@ struct CustomerRow
 // The caller's customers with their figures, in code order. The basket lines and the orders
 // per state are counted once per table and joined, not asked again for every customer: a
 // representative with 10,000 customers would otherwise cost 70,000 look-ups per list.
+// `only`, when given, narrows them to those numbers (none: no rows).
 Protocol::Expected<QList<CustomerRow>> visibleCustomerRows(const QSqlDatabase &db, const Caller &caller,
-                                                           bool withSearchText)
+                                                           const QList<int> *only = nullptr)
 {
+    if (only && only->isEmpty())
+        return QList<CustomerRow>();
+    // Numbers the server read from its own database, written as literals: a search that
+    // matches thousands of customers would pass the drivers' limit of bound values.
+    QString numbers;
+    if (only) {
+        QStringList each;
+        each.reserve(only->size());
+        for (const int carino : *only)
+            each.append(QString::number(carino));
+        numbers = each.join(u',');
+    }
+    const auto narrowed = [&numbers](const QString &column) {
+        return numbers.isEmpty() ? QString() : u" AND "_s + column + u" IN ("_s + numbers + u')';
+    };
     QString stateCounts;
     QString stateColumns;
     for (int state = 1; state <= kStates; ++state) {
@@ -92,22 +108,23 @@ Protocol::Expected<QList<CustomerRow>> visibleCustomerRows(const QSqlDatabase &d
         stateColumns += u", COALESCE(o.s%1, 0)"_s.arg(state);
     }
     const QString visible = visibleCustomers(caller, u"carino"_s);
-    auto query = Store::exec(db,
-                             u"SELECT c.carino, c.carikod, c.cariadi, COALESCE(sa.adi, ''), c.tlborc - c.tlalacak,"
-                             u" c.ozelkod, c.kod1, c.kod2, c.kod3, c.kod4, c.kod5, c.tel1, c.tel2, c.ilce, c.il, c.gsm,"
-                             u" COALESCE(b.n, 0), c.yetkili, c.indirim, c.vade,"
-                             u" c.vadekontrolgun, c.vadekontrolay, c.vergidairesi, c.vergino, c.adres1, c.adres2,"
-                             u" c.anagrup, c.altgrup, c.fax1, c.fax2, c.email"_s +
-                                 stateColumns +
-                                 u" FROM cariler c LEFT JOIN saticilar sa ON sa.saticino = c.saticino"
-                                 u" LEFT JOIN (SELECT carino, COUNT(*) AS n FROM sepet WHERE "_s +
-                                 visible +
-                                 u" GROUP BY carino) b ON b.carino = c.carino"
-                                 u" LEFT JOIN (SELECT carino"_s +
-                                 stateCounts + u" FROM siparisler WHERE "_s + visible +
-                                 u" GROUP BY carino) o ON o.carino = c.carino WHERE "_s +
-                                 visibleCustomers(caller, u"c.carino"_s) + u" ORDER BY c.carikod"_s,
-                             {visibleBind(caller), visibleBind(caller), visibleBind(caller)});
+    auto query =
+        Store::exec(db,
+                    u"SELECT c.carino, c.carikod, c.cariadi, COALESCE(sa.adi, ''), c.tlborc - c.tlalacak,"
+                    u" c.ozelkod, c.kod1, c.kod2, c.kod3, c.kod4, c.kod5, c.tel1, c.tel2, c.ilce, c.il, c.gsm,"
+                    u" COALESCE(b.n, 0), c.yetkili, c.indirim, c.vade,"
+                    u" c.vadekontrolgun, c.vadekontrolay, c.vergidairesi, c.vergino, c.adres1, c.adres2,"
+                    u" c.anagrup, c.altgrup, c.fax1, c.fax2, c.email"_s +
+                        stateColumns +
+                        u" FROM cariler c LEFT JOIN saticilar sa ON sa.saticino = c.saticino"
+                        u" LEFT JOIN (SELECT carino, COUNT(*) AS n FROM sepet WHERE "_s +
+                        visible + narrowed(u"carino"_s) +
+                        u" GROUP BY carino) b ON b.carino = c.carino"
+                        u" LEFT JOIN (SELECT carino"_s +
+                        stateCounts + u" FROM siparisler WHERE "_s + visible + narrowed(u"carino"_s) +
+                        u" GROUP BY carino) o ON o.carino = c.carino WHERE "_s +
+                        visibleCustomers(caller, u"c.carino"_s) + narrowed(u"c.carino"_s) + u" ORDER BY c.carikod"_s,
+                    {visibleBind(caller), visibleBind(caller), visibleBind(caller)});
     if (!query)
         return query.error();
     QList<CustomerRow> rows;
@@ -126,11 +143,6 @@ Protocol::Expected<QList<CustomerRow>> visibleCustomerRows(const QSqlDatabase &d
             row.orders[state] = query->value(30 + state).toInt();
         // ALINDI, ONAYLANDI, GORULDU, HAZIRLANDI, PARCALIHAZIRLANDI, SEVKEDILDI
         row.cells << row.orders[1] << row.orders[2] << row.orders[3] << row.orders[5] << row.orders[4] << row.orders[6];
-        if (withSearchText)
-            row.searchText = Store::foldForSearch(QStringList{query->value(1).toString(), query->value(2).toString(),
-                                                              query->value(17).toString(), query->value(14).toString(),
-                                                              query->value(13).toString(), query->value(5).toString()}
-                                                      .join(u' '));
         rows.append(row);
     }
     return rows;
@@ -146,16 +158,21 @@ Outputs cariAra(CallContext &context, const Inputs &inputs)
     if (!caller)
         return caller.error();
     const QStringList words = Store::foldForSearch(textAt(inputs, 1)).split(u' ', Qt::SkipEmptyParts);
-    auto rows = visibleCustomerRows(db, *caller, !words.isEmpty());
+    // The words are matched against the kept texts first, so that only the matching
+    // customers' rows, balances and counts are read.
+    std::optional<QList<int>> matching;
+    if (!words.isEmpty()) {
+        auto texts = CustomerTexts::current(db);
+        if (!texts)
+            return texts.error();
+        matching = (*texts)->matching(words);
+    }
+    auto rows = visibleCustomerRows(db, *caller, matching ? &*matching : nullptr);
     if (!rows)
         return rows.error();
     Protocol::ClientTable table = customerTable();
-    for (const CustomerRow &row : std::as_const(*rows)) {
-        const bool matches = std::all_of(words.cbegin(), words.cend(),
-                                         [&](const QString &word) { return row.searchText.contains(word); });
-        if (matches)
-            table.appendRow(row.cells);
-    }
+    for (const CustomerRow &row : std::as_const(*rows))
+        table.appendRow(row.cells);
     return answer(std::move(table));
 }
 
@@ -171,7 +188,7 @@ Outputs cariSepetVer(CallContext &context, const Inputs &inputs)
     Protocol::ClientTable table = customerTable();
     if (n < 1 || n > kStates + 1)
         return answer(std::move(table));
-    auto rows = visibleCustomerRows(db, *caller, false);
+    auto rows = visibleCustomerRows(db, *caller);
     if (!rows)
         return rows.error();
     for (const CustomerRow &row : std::as_const(*rows)) {

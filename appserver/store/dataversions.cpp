@@ -16,8 +16,8 @@ namespace {
 // order quantities (ALINANSIPARIS), who may ask for which customer, and the settings (the
 // row limit, the search index's stamp).
 const char *const kWatched[] = {
-    "stoklar",      "cari_iskontolari", "cari_ozel_fiyatlar", "siparis_satirlari",
-    "kullanicilar", "satici_cariler",   "cariler",            "settings",
+    "stoklar",        "cari_iskontolari", "cari_ozel_fiyatlar", "siparis_satirlari", "kullanicilar",
+    "satici_cariler", "cariler",          "settings",
 };
 
 // The names come from the fixed list above, never from a request.
@@ -60,8 +60,8 @@ Protocol::Expected<Protocol::Done> ensureDataVersions(const QSqlDatabase &db, Di
     }
     for (const char *watched : kWatched) {
         const QString table = QString::fromLatin1(watched);
-        if (auto done = exec(db, u"INSERT INTO veri_surumleri (alan, surum) VALUES (?, 0) ON CONFLICT (alan) DO NOTHING"_s,
-                             {table});
+        if (auto done = exec(
+                db, u"INSERT INTO veri_surumleri (alan, surum) VALUES (?, 0) ON CONFLICT (alan) DO NOTHING"_s, {table});
             !done)
             return done.error();
         auto done = dialect == Dialect::Postgres ? postgresTriggers(db, table) : sqliteTriggers(db, table);
@@ -86,7 +86,8 @@ Protocol::Expected<DataVersions> dataVersions(const QSqlDatabase &db)
         QSqlQuery query(db);
         query.setForwardOnly(true);
         if (!query.prepare(u"SELECT COALESCE(SUM(surum), 0),"
-                           u" COALESCE(MAX(CASE WHEN alan = 'stoklar' THEN surum END), 0) FROM veri_surumleri"_s))
+                           u" COALESCE(MAX(CASE WHEN alan = 'stoklar' THEN surum END), 0),"
+                           u" COALESCE(MAX(CASE WHEN alan = 'cariler' THEN surum END), 0) FROM veri_surumleri"_s))
             return Protocol::makeError(u"Veritabanı hatası: veri sürümleri okunamadı"_s);
         prepared = {db.connectionName(), std::move(query)};
     }
@@ -98,6 +99,7 @@ Protocol::Expected<DataVersions> dataVersions(const QSqlDatabase &db)
     DataVersions versions;
     versions.all = query.value(0).toLongLong();
     versions.catalogue = query.value(1).toLongLong();
+    versions.customers = query.value(2).toLongLong();
     query.finish(); // ends the read at once, so it holds no snapshot of the database
     return versions;
 }

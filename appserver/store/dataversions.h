@@ -20,6 +20,7 @@ namespace Store {
 struct DataVersions
 {
     qint64 catalogue = -1; // stoklar alone: the parts' own columns
+    qint64 customers = -1; // cariler alone: the customers' own columns
     qint64 all = -1;       // the sum over every watched table: moves when any of them changes
     bool operator==(const DataVersions &) const = default;
 };

@@ -4,20 +4,16 @@
 // heartbeat). Every customer (the empty box) and a part of a Turkish name.
 //   B2B_APPSERVER=build/appserver/varsel-appserver build/bench/client/bench_customersearch
 #include "client/salesrep/seccari.h"
-#include "client/server/callpatterns.h"
-#include "client/server/serversession.h"
 #include "client/session/messagedialog.h"
 #include "client/session/uppercaseedit.h"
 #include "client/widgets/datagrid.h"
 #include "client/widgets/gridview.h"
 #include "protocol/largebuffers.h"
-#include "tests/support/appserver.h"
+#include "benchserver.h"
 #include "uitiming.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
@@ -32,80 +28,38 @@ namespace {
 
 constexpr int kExtraCustomers = 10000;
 
-struct Fixture
-{
-    std::unique_ptr<Support::AppServer> server;
-    Server::Connection bag;
-    Protocol::TSonucBilgisi bilgim;
-    QString error;
-};
-
 // 10,000 more customers for representative 1, named as the seed names them.
-bool addCustomers(const QString &dbPath)
+bool addCustomers(QSqlDatabase &db)
 {
-    const QString name = u"bench-customers"_s;
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
-        db.setDatabaseName(dbPath);
-        db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=10000"_s);
-        if (db.open()) {
-            QSqlQuery q(db);
-            ok = q.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
-                        u" INSERT INTO cariler (carino, carikod, cariadi, adres1, adres2, ilce, il, yetkili, ozelkod,"
-                        u" saticino, indirim, vade, tlborc, tlalacak)"
-                        u" SELECT 100000 + i, '900.' || i, CASE i % 20 WHEN 8 THEN 'KILIÇ' WHEN 3 THEN 'YILDIZ'"
-                        u" ELSE 'ÖZTÜRK' END || ' OTO YEDEK PARÇA ' || i, 'SANAYİ SİTESİ', 'NO ' || i, 'KARTAL',"
-                        u" 'İSTANBUL', 'MUSTAFA ÇELİK', 'A', 1, 5, 60, i * 10.5, i * 3.25 FROM n"_s.arg(
-                            kExtraCustomers)) &&
-                 q.exec(u"INSERT INTO satici_cariler (saticino, carino) SELECT 1, carino FROM cariler"
-                        u" WHERE carino > 100000"_s);
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
+    QSqlQuery q(db);
+    return q.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+                  u" INSERT INTO cariler (carino, carikod, cariadi, adres1, adres2, ilce, il, yetkili, ozelkod,"
+                  u" saticino, indirim, vade, tlborc, tlalacak)"
+                  u" SELECT 100000 + i, '900.' || i, CASE i % 20 WHEN 8 THEN 'KILIÇ' WHEN 3 THEN 'YILDIZ'"
+                  u" ELSE 'ÖZTÜRK' END || ' OTO YEDEK PARÇA ' || i, 'SANAYİ SİTESİ', 'NO ' || i, 'KARTAL',"
+                  u" 'İSTANBUL', 'MUSTAFA ÇELİK', 'A', 1, 5, 60, i * 10.5, i * 3.25 FROM n"_s.arg(kExtraCustomers)) &&
+           q.exec(u"INSERT INTO satici_cariler (saticino, carino) SELECT 1, carino FROM cariler"
+                  u" WHERE carino > 100000"_s);
 }
 
-Fixture &fixture()
+BenchServer &fixture()
 {
-    static Fixture f = [] {
-        Fixture made;
-        made.server = std::make_unique<Support::AppServer>();
-        if (!made.server->ok()) {
-            made.error = made.server->error();
-            return made;
-        }
-        if (!addCustomers(made.server->dbPath())) {
-            made.error = u"the customers could not be added"_s;
-            return made;
-        }
-        made.server->registerComputer(u"BENCH-TEMSILCI"_s, u"TEMSILCI"_s);
-        auto &session = Server::ServerSession::instance();
-        session.setServerOverride(QString::fromStdString(made.server->host()), made.server->port());
-        session.applyProductionValues();
-        made.bag = Server::Connection(session.connectionParams());
-        auto record = Server::callWithPlainOpen(
-            made.bag, [](Server::TServerMethods1Client &proxy) { return proxy.BuyukGetir(u"BENCH-TEMSILCI"_s); });
-        if (!record || !record->has_value()) {
-            made.error = u"no session record for the representative"_s;
-            return made;
-        }
-        made.bilgim = **record;
-        return made;
-    }();
+    static BenchServer f = startBenchServer(
+        {}, [](const Support::DemoUser &user) { return user.name == u"TEMSILCI"_s; }, u"BENCH-TEMSILCI"_s,
+        [](const QString &dbPath, const Support::DemoUser &) { return withBenchDatabase(dbPath, addCustomers); });
     return f;
 }
 
 void BM_CustomerSearchEnterToPaintedRows(benchmark::State &state)
 {
-    Fixture &f = fixture();
+    BenchServer &f = fixture();
     if (!f.error.isEmpty()) {
         state.SkipWithError(f.error.toUtf8().constData());
         return;
     }
     const QString typed = state.range(0) == 0 ? QString() : u"kılıç"_s;
     Session::ScriptedAnswerer answerer;
-    SalesRep::seccari window(f.bag, f.bilgim, SalesRep::ChoiceMode::FromMainWindow);
+    SalesRep::seccari window(f.bagc, f.sbilgi, SalesRep::ChoiceMode::FromMainWindow);
     PaintWatch watch;
     window.grid()->view()->viewport()->installEventFilter(&watch);
     window.show();
@@ -119,8 +73,10 @@ void BM_CustomerSearchEnterToPaintedRows(benchmark::State &state)
     int rows = 0;
     for (auto _ : state) {
         bool finished = false;
-        const auto connection = QObject::connect(&window, &SalesRep::seccari::loaded, &window, [&](bool) {
+        bool succeeded = false;
+        const auto connection = QObject::connect(&window, &SalesRep::seccari::loaded, &window, [&](bool ok) {
             finished = true;
+            succeeded = ok;
             watch.armed = true;
         });
         watch.armed = false;
@@ -130,8 +86,12 @@ void BM_CustomerSearchEnterToPaintedRows(benchmark::State &state)
 
         StallMeter meter;
         QTest::keyClick(window.NEdit1(), Qt::Key_Return);
-        while (!(finished && watch.painted))
+        while (!(finished && (watch.painted || !succeeded)))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (!succeeded) {
+            state.SkipWithError("the search failed");
+            break;
+        }
         const double ms = meter.elapsedMs();
         meter.stop();
         QObject::disconnect(connection);
@@ -159,7 +119,7 @@ BENCHMARK(BM_CustomerSearchEnterToPaintedRows)
 // The same search without a window, to read the figure above against.
 void BM_CustomerSearchCallOnly(benchmark::State &state)
 {
-    Fixture &f = fixture();
+    BenchServer &f = fixture();
     if (!f.error.isEmpty()) {
         state.SkipWithError(f.error.toUtf8().constData());
         return;
@@ -167,7 +127,7 @@ void BM_CustomerSearchCallOnly(benchmark::State &state)
     const QString typed = state.range(0) == 0 ? QString() : u"kılıç"_s;
     int rows = 0;
     for (auto _ : state) {
-        auto table = SalesRep::searchCustomers(f.bag, f.bilgim, typed);
+        auto table = SalesRep::searchCustomers(f.bagc, f.sbilgi, typed);
         if (!table) {
             state.SkipWithError(table.error().message.toUtf8().constData());
             return;

@@ -10,11 +10,9 @@
 #include "client/app/mainwindow.h"
 #include "client/app/notices_wiring.h"
 #include "client/notices/acilisreklam.h"
-#include "client/server/callpatterns.h"
-#include "client/server/serversession.h"
 #include "client/session/messagedialog.h"
 #include "client/widgets/realtimemarquee.h"
-#include "tests/support/appserver.h"
+#include "benchserver.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -109,44 +107,9 @@ void BM_TickerItemRendering(benchmark::State &state)
 }
 BENCHMARK(BM_TickerItemRendering)->Unit(benchmark::kMillisecond);
 
-struct Server
+BenchServer &server()
 {
-    std::unique_ptr<Support::AppServer> server;
-    ::Server::Connection bagc;
-    Protocol::TSonucBilgisi sbilgi;
-    QString error;
-};
-
-Server &server()
-{
-    static Server s = [] {
-        Server made;
-        made.server = std::make_unique<Support::AppServer>();
-        if (!made.server->ok()) {
-            made.error = made.server->error();
-            return made;
-        }
-        Support::DemoUser dealer;
-        for (const Support::DemoUser &user : made.server->users()) {
-            if (user.userType == 3 && user.customerNo > 0) {
-                dealer = user;
-                break;
-            }
-        }
-        made.server->registerComputer(u"BENCH-PC"_s, dealer.name);
-        auto &session = ::Server::ServerSession::instance();
-        session.setServerOverride(QString::fromStdString(made.server->host()), made.server->port());
-        session.applyProductionValues();
-        made.bagc = ::Server::Connection(session.connectionParams());
-        auto record = ::Server::callWithPlainOpen(
-            made.bagc, [](::Server::TServerMethods1Client &proxy) { return proxy.BuyukGetir(u"BENCH-PC"_s); });
-        if (!record || !record->has_value()) {
-            made.error = u"no session record for the dealer"_s;
-            return made;
-        }
-        made.sbilgi = **record;
-        return made;
-    }();
+    static BenchServer s = startBenchServer({}, isDealer, u"BENCH-PC"_s);
     return s;
 }
 
@@ -155,7 +118,7 @@ void BM_StartupWithNotices(benchmark::State &state)
 {
     const bool withAdverts = state.range(0) != 0;
     App::setOpeningAdvertsShown(withAdverts);
-    Server &s = server();
+    BenchServer &s = server();
     if (!s.error.isEmpty()) {
         state.SkipWithError(s.error.toStdString().c_str());
         return;

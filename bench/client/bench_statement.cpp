@@ -6,20 +6,15 @@
 #include "client/account/accountcalls.h"
 #include "client/account/accountmath.h"
 #include "client/account/ekstreview.h"
-#include "client/server/callpatterns.h"
-#include "client/server/serversession.h"
 #include "client/session/messagedialog.h"
 #include "client/widgets/datagrid.h"
 #include "client/widgets/gridview.h"
 #include "protocol/largebuffers.h"
-#include "tests/support/appserver.h"
+#include "benchserver.h"
+#include "uitiming.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
@@ -33,107 +28,49 @@ namespace {
 
 constexpr int kStatementRows = 50000;
 
-struct Fixture
-{
-    std::unique_ptr<Support::AppServer> server;
-    Server::Connection bagc;
-    Protocol::TSonucBilgisi sbilgi;
-    QString error;
-};
-
 // Replaces the customer's statement with kStatementRows movements: an opening balance, then
 // invoices and collections by turns.
-bool writeStatement(const QString &dbPath, qint32 carino)
+bool writeStatement(QSqlDatabase &db, qint32 carino)
 {
-    const QString name = u"bench-statement"_s;
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
-        db.setDatabaseName(dbPath);
-        if (db.open()) {
-            QSqlQuery q(db);
-            ok = db.transaction() && q.exec(u"DELETE FROM cari_hareketler WHERE carino = %1"_s.arg(carino));
-            ok = ok && q.prepare(u"INSERT INTO cari_hareketler (carino, tarih, vade_tarihi, turadi, evrakno, borc,"
-                                 u" alacak, kur, aciklama) VALUES (?, ?, ?, ?, ?, ?, ?, 'TL', ?)"_s);
-            const QDate start = QDate::currentDate().addYears(-3);
-            for (int i = 0; ok && i < kStatementRows; ++i) {
-                const bool invoice = i % 3 != 2;
-                const QString day = start.addDays(i / 50).toString(Qt::ISODate);
-                q.addBindValue(carino);
-                q.addBindValue(day);
-                q.addBindValue(day);
-                q.addBindValue(i == 0 ? u"Devir"_s : invoice ? u"Satış Faturası"_s : u"Tahsilat"_s);
-                q.addBindValue(u"EVR-%1"_s.arg(i, 6, 10, QChar(u'0')));
-                q.addBindValue(invoice ? 100.0 + (i % 97) * 13.37 : 0.0);
-                q.addBindValue(invoice ? 0.0 : 250.0 + (i % 89) * 7.11);
-                q.addBindValue(u"Hareket %1"_s.arg(i));
-                ok = q.exec();
-            }
-            ok = ok && db.commit();
-        }
+    QSqlQuery q(db);
+    bool ok = db.transaction() && q.exec(u"DELETE FROM cari_hareketler WHERE carino = %1"_s.arg(carino));
+    ok = ok && q.prepare(u"INSERT INTO cari_hareketler (carino, tarih, vade_tarihi, turadi, evrakno, borc,"
+                         u" alacak, kur, aciklama) VALUES (?, ?, ?, ?, ?, ?, ?, 'TL', ?)"_s);
+    const QDate start = QDate::currentDate().addYears(-3);
+    for (int i = 0; ok && i < kStatementRows; ++i) {
+        const bool invoice = i % 3 != 2;
+        const QString day = start.addDays(i / 50).toString(Qt::ISODate);
+        q.addBindValue(carino);
+        q.addBindValue(day);
+        q.addBindValue(day);
+        q.addBindValue(i == 0 ? u"Devir"_s : invoice ? u"Satış Faturası"_s : u"Tahsilat"_s);
+        q.addBindValue(u"EVR-%1"_s.arg(i, 6, 10, QChar(u'0')));
+        q.addBindValue(invoice ? 100.0 + (i % 97) * 13.37 : 0.0);
+        q.addBindValue(invoice ? 0.0 : 250.0 + (i % 89) * 7.11);
+        q.addBindValue(u"Hareket %1"_s.arg(i));
+        ok = q.exec();
     }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
+    return ok && db.commit();
 }
 
-Fixture &fixture()
+BenchServer &fixture()
 {
-    static Fixture f = [] {
-        Fixture made;
+    static BenchServer f = [] {
         Support::AppServer::Options options;
         options.parts = 300;
         options.startTimeout = std::chrono::seconds(600);
-        made.server = std::make_unique<Support::AppServer>(options);
-        if (!made.server->ok()) {
-            made.error = made.server->error();
-            return made;
-        }
-        Support::DemoUser dealer;
-        for (const Support::DemoUser &user : made.server->users()) {
-            if (user.userType == 3 && user.customerNo > 0) {
-                dealer = user;
-                break;
-            }
-        }
-        made.server->registerComputer(u"BENCH-PC"_s, dealer.name);
-        if (!writeStatement(made.server->dbPath(), dealer.customerNo)) {
-            made.error = u"the statement could not be written"_s;
-            return made;
-        }
-        auto &session = Server::ServerSession::instance();
-        session.setServerOverride(QString::fromStdString(made.server->host()), made.server->port());
-        session.applyProductionValues();
-        made.bagc = Server::Connection(session.connectionParams());
-        auto record = Server::callWithPlainOpen(
-            made.bagc, [](Server::TServerMethods1Client &proxy) { return proxy.BuyukGetir(u"BENCH-PC"_s); });
-        if (!record || !record->has_value()) {
-            made.error = u"no session record for the dealer"_s;
-            return made;
-        }
-        made.sbilgi = **record;
-        return made;
+        return startBenchServer(
+            options, isDealer, u"BENCH-PC"_s, [](const QString &dbPath, const Support::DemoUser &dealer) {
+                return withBenchDatabase(dbPath,
+                                         [&](QSqlDatabase &db) { return writeStatement(db, dealer.customerNo); });
+            });
     }();
     return f;
 }
 
-class PaintWatch final : public QObject
-{
-public:
-    bool armed = false;
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (armed && event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
 void BM_TabShownToPaintedRows(benchmark::State &state)
 {
-    Fixture &f = fixture();
+    BenchServer &f = fixture();
     if (!f.error.isEmpty()) {
         state.SkipWithError(f.error.toUtf8().constData());
         return;
@@ -160,33 +97,28 @@ void BM_TabShownToPaintedRows(benchmark::State &state)
     int rows = 0;
     for (auto _ : state) {
         bool finished = false;
-        const auto connection = QObject::connect(view, &Account::EkstreView::loaded, view, [&](bool) {
+        bool failed = false;
+        const auto connection = QObject::connect(view, &Account::EkstreView::loaded, view, [&](bool hata) {
             finished = true;
+            failed = hata;
             watch.armed = true;
         });
         watch.armed = false;
         watch.painted = false;
-        QElapsedTimer clock;
-        qint64 last = 0, maxGap = 0;
-        QTimer heartbeat;
-        heartbeat.setTimerType(Qt::PreciseTimer);
-        heartbeat.setInterval(1);
-        QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            maxGap = std::max(maxGap, now - last);
-            last = now;
-        });
-        clock.start();
-        heartbeat.start();
+        StallMeter meter;
         view->load();
-        while (!(finished && watch.painted))
+        while (!(finished && (watch.painted || failed)))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        const double ms = double(clock.nsecsElapsed()) / 1e6;
-        heartbeat.stop();
+        const double ms = meter.elapsedMs();
+        meter.stop();
         QObject::disconnect(connection);
+        if (failed) {
+            state.SkipWithError("the statement could not be fetched");
+            break;
+        }
         state.SetIterationTime(ms / 1000.0);
         times.push_back(ms);
-        worstStall = std::max(worstStall, double(maxGap) / 1e6);
+        worstStall = std::max(worstStall, meter.longestStallMs());
         rows = view->grid()->table().rowCount();
     }
     std::sort(times.begin(), times.end());
@@ -201,7 +133,7 @@ BENCHMARK(BM_TabShownToPaintedRows)->UseManualTime()->Unit(benchmark::kMilliseco
 // CariEkstreVer alone: the call, the server's work and the decoding.
 void BM_StatementCallOnly(benchmark::State &state)
 {
-    Fixture &f = fixture();
+    BenchServer &f = fixture();
     if (!f.error.isEmpty()) {
         state.SkipWithError(f.error.toUtf8().constData());
         return;
@@ -220,7 +152,7 @@ BENCHMARK(BM_StatementCallOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The running balance alone over the fetched statement.
 void BM_RunningBalanceOnly(benchmark::State &state)
 {
-    Fixture &f = fixture();
+    BenchServer &f = fixture();
     auto table = f.error.isEmpty() ? Account::fetchStatement(f.bagc.copy(), f.sbilgi.FCARINO)
                                    : Protocol::Expected<Protocol::ClientTable>(Protocol::makeError(f.error));
     if (!table) {

@@ -6,14 +6,12 @@
 // B2B_BENCH_PARTS sets the catalogue size of the server's new database (100000).
 #include "client/catalogue/fetch.h"
 #include "client/catalogue/stocklistview.h"
-#include "client/server/callpatterns.h"
-#include "client/server/serversession.h"
 #include "client/session/messagedialog.h"
 #include "client/session/uppercaseedit.h"
 #include "client/widgets/datagrid.h"
 #include "client/widgets/gridview.h"
 #include "protocol/largebuffers.h"
-#include "tests/support/appserver.h"
+#include "benchserver.h"
 #include "uitiming.h"
 
 #include <QApplication>
@@ -34,49 +32,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Fixture
+BenchServer &fixture()
 {
-    std::unique_ptr<Support::AppServer> server;
-    Server::Connection bagc;
-    Protocol::TSonucBilgisi sbilgi;
-    QString error;
-};
-
-Fixture &fixture()
-{
-    static Fixture f = [] {
-        Fixture made;
+    static BenchServer f = [] {
         Support::AppServer::Options options;
         options.parts = qEnvironmentVariableIntValue("B2B_BENCH_PARTS");
         if (options.parts <= 0)
             options.parts = 100000;
         options.startTimeout = std::chrono::seconds(3600);
-        made.server = std::make_unique<Support::AppServer>(options);
-        if (!made.server->ok()) {
-            made.error = made.server->error();
-            return made;
-        }
-        Support::DemoUser dealer;
-        for (const Support::DemoUser &user : made.server->users()) {
-            if (user.userType == 3 && user.customerNo > 0) {
-                dealer = user;
-                break;
-            }
-        }
-        made.server->registerComputer(u"BENCH-PC"_s, dealer.name);
-        auto &session = Server::ServerSession::instance();
-        session.setServerOverride(QString::fromStdString(made.server->host()), made.server->port());
-        session.applyProductionValues();
-        session.setCredentials(dealer.name, dealer.password);
-        made.bagc = Server::Connection(session.connectionParams());
-        auto record = Server::callWithPlainOpen(
-            made.bagc, [](Server::TServerMethods1Client &proxy) { return proxy.BuyukGetir(u"BENCH-PC"_s); });
-        if (!record || !record->has_value()) {
-            made.error = u"no session record for the dealer"_s;
-            return made;
-        }
-        made.sbilgi = **record;
-        return made;
+        return startBenchServer(options, isDealer, u"BENCH-PC"_s);
     }();
     return f;
 }
@@ -84,21 +48,13 @@ Fixture &fixture()
 // One statement on the server's database beside it.
 bool writeSetting(const QString &sql, const QVariantList &binds = {})
 {
-    const QString name = u"bench-settings"_s;
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
-        db.setDatabaseName(fixture().server->dbPath());
-        if (db.open()) {
-            QSqlQuery query(db);
-            query.prepare(sql);
-            for (const QVariant &bind : binds)
-                query.addBindValue(bind);
-            ok = query.exec();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
+    return withBenchDatabase(fixture().server->dbPath(), [&](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        query.prepare(sql);
+        for (const QVariant &bind : binds)
+            query.addBindValue(bind);
+        return query.exec();
+    });
 }
 
 // The server answers at most this many rows of a search (its setting stok_arama_limiti).
@@ -121,7 +77,7 @@ bool moveDataVersions()
 
 void BM_EnterToPaintedRows(benchmark::State &state)
 {
-    Fixture &f = fixture();
+    BenchServer &f = fixture();
     if (!f.error.isEmpty()) {
         state.SkipWithError(f.error.toUtf8().constData());
         return;
@@ -206,7 +162,7 @@ BENCHMARK(BM_EnterToPaintedRows)
 // to read the figure above against.
 void BM_SearchCallOnly(benchmark::State &state)
 {
-    Fixture &f = fixture();
+    BenchServer &f = fixture();
     if (!f.error.isEmpty() || !setSearchLimit(int(state.range(0)))) {
         state.SkipWithError("no server");
         return;

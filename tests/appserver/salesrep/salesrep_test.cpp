@@ -4,6 +4,7 @@
 #include "tests/appserver/account/methodcalls.h"
 
 #include <QSet>
+#include <QSqlQuery>
 
 using namespace MethodTests;
 using namespace Qt::StringLiterals;
@@ -148,6 +149,24 @@ TEST_F(SalesRep, SearchFoldsTurkishLettersAndTakesAnyTextSafely)
         EXPECT_EQ(customerNumbers(calls().table("CariAra", {s_manager, variant})), folded) << variant.toStdString();
     }
     EXPECT_EQ(calls().table("CariAra", {s_manager, QString()}).rowCount(), all.rowCount()) << "nothing dropped";
+}
+
+// The search reads the customers' texts from what it keeps in memory: a name changed in the
+// database (by this server or by the distributor's own programs) is found under the new name
+// at once, and no longer under the old one.
+TEST_F(SalesRep, SearchFollowsAChangedName)
+{
+    ASSERT_TRUE(customerNumbers(calls().table("CariAra", {s_manager, u"öztürk"_s})).contains(1));
+    const DatabaseView view(*s_server, true);
+    const QString before = view.scalar(u"SELECT cariadi FROM cariler WHERE carino = 1"_s).toString();
+    QSqlQuery rename(view.db());
+    ASSERT_TRUE(rename.exec(u"UPDATE cariler SET cariadi = 'ÇAĞLAYAN KARDEŞLER' WHERE carino = 1"_s));
+    EXPECT_EQ(customerNumbers(calls().table("CariAra", {s_manager, u"caglayan kardes"_s})), QSet<qint64>{1});
+    EXPECT_FALSE(customerNumbers(calls().table("CariAra", {s_manager, u"öztürk"_s})).contains(1));
+    rename.prepare(u"UPDATE cariler SET cariadi = ? WHERE carino = 1"_s);
+    rename.addBindValue(before);
+    ASSERT_TRUE(rename.exec());
+    EXPECT_TRUE(customerNumbers(calls().table("CariAra", {s_manager, u"öztürk"_s})).contains(1));
 }
 
 // The state lists hold the customers with something in that state, and the counts on the
