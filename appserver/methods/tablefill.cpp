@@ -27,16 +27,21 @@ Protocol::ClientTable makeTable(std::initializer_list<Col> columns)
 
 QVariant dateValue(const QString &stored)
 {
+    // Stored moments are wall-clock times without a zone, and the table keeps only their
+    // fields. They are made as UTC so that no row pays for a look-up of the local zone (a
+    // local date-time asks the C library, which reads the zone file's status every time: a
+    // statement of 50,000 rows spent most of its answer there).
     const QString text = stored.trimmed();
-    if (text.size() >= 19) {
-        const QDateTime moment = QDateTime::fromString(text.left(19), u"yyyy-MM-dd HH:mm:ss"_s);
-        if (moment.isValid())
-            return moment;
-    }
-    const QDate day = QDate::fromString(text.left(10), u"yyyy-MM-dd"_s);
+    const QDate day = QDate::fromString(text.left(10), Qt::ISODate);
     if (!day.isValid())
         return QVariant();
-    return QDateTime(day, QTime(0, 0));
+    QTime time(0, 0);
+    if (text.size() >= 19 && text[10] == u' ') {
+        const QTime read = QTime::fromString(text.mid(11, 8), Qt::ISODate);
+        if (read.isValid())
+            time = read;
+    }
+    return QDateTime(day, time, Qt::UTC);
 }
 
 Protocol::Expected<Protocol::Done> fillFromQuery(Protocol::ClientTable &table, const QSqlDatabase &db,
