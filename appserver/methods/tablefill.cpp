@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 
 #include <cmath>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -25,23 +26,36 @@ Protocol::ClientTable makeTable(std::initializer_list<Col> columns)
     return table;
 }
 
-QVariant dateValue(const QString &stored)
+namespace {
+
+// The wall-clock fields of a stored date or moment as the table keeps them (milliseconds
+// from 1970-01-01 00:00 on a clock without zones); none for an empty or unreadable text.
+// No time zone is looked up: a local date-time asks the C library, which reads the zone
+// file's status every time, and a statement of 50,000 rows spent most of its answer there.
+std::optional<qint64> storedMoment(const QString &stored)
 {
-    // Stored moments are wall-clock times without a zone, and the table keeps only their
-    // fields. They are made as UTC so that no row pays for a look-up of the local zone (a
-    // local date-time asks the C library, which reads the zone file's status every time: a
-    // statement of 50,000 rows spent most of its answer there).
     const QString text = stored.trimmed();
     const QDate day = QDate::fromString(text.left(10), Qt::ISODate);
     if (!day.isValid())
-        return QVariant();
-    QTime time(0, 0);
+        return std::nullopt;
+    qint64 msecs = (day.toJulianDay() - QDate(1970, 1, 1).toJulianDay()) * 86'400'000;
     if (text.size() >= 19 && text[10] == u' ') {
-        const QTime read = QTime::fromString(text.mid(11, 8), Qt::ISODate);
-        if (read.isValid())
-            time = read;
+        const QTime time = QTime::fromString(text.mid(11, 8), Qt::ISODate);
+        if (time.isValid())
+            msecs += time.msecsSinceStartOfDay();
     }
-    return QDateTime(day, time, Qt::UTC);
+    return msecs;
+}
+
+} // namespace
+
+QVariant dateValue(const QString &stored)
+{
+    // Made as UTC, which keeps the fields and needs no zone (see storedMoment).
+    const std::optional<qint64> msecs = storedMoment(stored);
+    if (!msecs)
+        return QVariant();
+    return QDateTime::fromMSecsSinceEpoch(*msecs, Qt::UTC);
 }
 
 Protocol::Expected<Protocol::Done> fillFromQuery(Protocol::ClientTable &table, const QSqlDatabase &db,
@@ -53,17 +67,31 @@ Protocol::Expected<Protocol::Done> fillFromQuery(Protocol::ClientTable &table, c
     const int columns = table.columnCount();
     if (query->record().count() < columns)
         return Protocol::makeError(u"Sorgu sütunları tabloya uymuyor"_s);
+    // Cell by cell into the table's own storage, as its row form would convert them.
     while (query->next()) {
-        QVariantList row;
-        row.reserve(columns);
         for (int c = 0; c < columns; ++c) {
             const QVariant value = query->value(c);
-            if (table.column(c).kind == Protocol::ColumnKind::DateTime && !value.isNull())
-                row.append(dateValue(value.toString()));
-            else
-                row.append(value);
+            if (value.isNull()) {
+                table.appendNull();
+                continue;
+            }
+            switch (table.column(c).kind) {
+            case Protocol::ColumnKind::Text: table.appendText(value.toString()); break;
+            case Protocol::ColumnKind::Int32:
+            case Protocol::ColumnKind::Int64: table.appendInteger(value.toLongLong()); break;
+            case Protocol::ColumnKind::Float:
+            case Protocol::ColumnKind::Currency: table.appendNumber(value.toDouble()); break;
+            case Protocol::ColumnKind::Bool: table.appendBool(value.toBool()); break;
+            case Protocol::ColumnKind::Bytes: table.appendBytes(value.toByteArray()); break;
+            case Protocol::ColumnKind::DateTime:
+                if (const std::optional<qint64> msecs = storedMoment(value.toString()))
+                    table.appendDateTimeMsecs(*msecs);
+                else
+                    table.appendNull();
+                break;
+            }
         }
-        table.appendRow(row);
+        table.endRow();
     }
     return Protocol::Done{};
 }
