@@ -8,12 +8,16 @@
 #include "client/account/oncekiview.h"
 #include "client/account/ordersummary.h"
 #include "client/account/tumsiparisler.h"
+#include "client/account/windowsizing.h"
 #include "client/session/moneyformat.h"
+#include "tests/client/widgets/xlsreadback.h"
 
+#include <QJsonArray>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace AccountTest {
 namespace {
@@ -151,6 +155,24 @@ TEST_F(Orders, OrderMovementsOfOnePartOrOfAll)
     ASSERT_TRUE(all.Getir());
     EXPECT_GT(all.grid()->table().rowCount(), lines.rowCount());
     EXPECT_TRUE(m_answerer.shown().isEmpty());
+
+    // "Excel Kaydet" writes the window's rows under the captions to the file the user named,
+    // as another program reads it back.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(u"hareketler.xls"_s);
+    const Widgets::FileNameQuestion previous = Account::excelFileQuestion();
+    Account::excelFileQuestion() = [&path](QWidget *) { return path; };
+    auto *excel = one.findChild<QPushButton *>(u"excelkaydet"_s);
+    ASSERT_NE(excel, nullptr);
+    excel->click();
+    Account::excelFileQuestion() = previous;
+    QString error;
+    const QJsonObject book = readWorkbookBack(path, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const QJsonArray rows = book.value(u"sheets").toArray()[0].toObject().value(u"rows").toArray();
+    ASSERT_EQ(rows.size(), lines.rowCount() + 1) << "a caption row, then every line";
+    EXPECT_EQ(rows[0].toArray().size(), one.grid()->visibleColumnsInOrder().size());
 }
 
 } // namespace
