@@ -5,7 +5,11 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -45,11 +49,14 @@ QString saticiText(const Protocol::TSonucBilgisi &record)
 
 HeaderPanel::HeaderPanel(QWidget *parent)
     : QWidget(parent)
-    , m_kullanici(valueLabel(u"kullanicilbl"_s, this))
-    , m_cariadi(valueLabel(u"cariadilbl"_s, this))
-    , m_satici(valueLabel(u"saticilbl"_s, this))
-    , m_logo(new SvgPicture(u"images/logo.svg"_s, Qt::AlignLeft | Qt::AlignTop, this))
-    , m_picture(new SvgPicture(u"images/header.svg"_s, Qt::AlignRight | Qt::AlignVCenter, this))
+    , m_full(new QWidget(this))
+    , m_line(new QLabel(this))
+    , m_toggle(new QToolButton(this))
+    , m_kullanici(valueLabel(u"kullanicilbl"_s, m_full))
+    , m_cariadi(valueLabel(u"cariadilbl"_s, m_full))
+    , m_satici(valueLabel(u"saticilbl"_s, m_full))
+    , m_logo(new SvgPicture(u"images/logo.svg"_s, Qt::AlignLeft | Qt::AlignTop, m_full))
+    , m_picture(new SvgPicture(u"images/header.svg"_s, Qt::AlignRight | Qt::AlignVCenter, m_full))
 {
     setObjectName(u"headerPanel"_s);
     setAttribute(Qt::WA_StyledBackground);
@@ -71,7 +78,9 @@ HeaderPanel::HeaderPanel(QWidget *parent)
     };
     int row = 0;
     for (const auto &[caption, value] : rows) {
-        identity->addWidget(captionLabel(caption, this), row, 0);
+        QLabel *label = captionLabel(caption, m_full);
+        label->setBuddy(value);
+        identity->addWidget(label, row, 0);
         identity->addWidget(value, row, 1);
         ++row;
     }
@@ -83,11 +92,52 @@ HeaderPanel::HeaderPanel(QWidget *parent)
     left->addLayout(identity);
     left->addStretch(1);
 
-    auto *layout = new QHBoxLayout(this);
+    auto *full = new QHBoxLayout(m_full);
+    full->setContentsMargins(0, 0, 0, 0);
+    full->setSpacing(0);
+    full->addLayout(left, 1);
+    full->addWidget(m_picture, 0);
+
+    // The folded form: the three values on one line, cut at the end with their full text in
+    // the tooltip when the window is too narrow for them.
+    m_line->setObjectName(u"baslikSatiri"_s);
+    m_line->setProperty("role", u"value"_s);
+    m_line->setTextFormat(Qt::PlainText);
+    m_line->setContentsMargins(16, 0, 40, 0);
+    m_line->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_line->hide();
+
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addLayout(left, 1);
-    layout->addWidget(m_picture, 0);
+    layout->addWidget(m_full);
+    layout->addWidget(m_line);
+
+    m_toggle->setObjectName(u"baslikDaralt"_s);
+    m_toggle->setAutoRaise(true);
+    m_toggle->setFocusPolicy(Qt::NoFocus); // the window's keys reach it; it takes no tab stop
+    connect(m_toggle, &QToolButton::clicked, this, [this] {
+        setCollapsed(!m_collapsed);
+        emit collapseToggled(m_collapsed);
+    });
+    setCollapsed(false);
+}
+
+void HeaderPanel::setCollapsed(bool collapsed)
+{
+    m_collapsed = collapsed;
+    m_full->setVisible(!collapsed);
+    m_line->setVisible(collapsed);
+    if (collapsed)
+        setFixedHeight(std::max(m_line->fontMetrics().height(), m_toggle->sizeHint().height()) + 10);
+    else
+        setFixedHeight(kHeight);
+    m_toggle->setArrowType(collapsed ? Qt::DownArrow : Qt::UpArrow);
+    const QString hint = collapsed ? u"Başlığı genişlet"_s : u"Başlığı daralt"_s;
+    m_toggle->setToolTip(hint);
+    m_toggle->setAccessibleName(hint);
+    placeToggle();
 }
 
 void HeaderPanel::fill(const Protocol::TSonucBilgisi &record)
@@ -95,6 +145,26 @@ void HeaderPanel::fill(const Protocol::TSonucBilgisi &record)
     m_kullanici->setText(record.FADI);
     m_cariadi->setText(record.FCariAdi);
     m_satici->setText(saticiText(record));
+    const QString line = u"Kullanıcı: "_s + record.FADI + u"     Firma: "_s + record.FCariAdi + u"     Temsilci: "_s +
+                         saticiText(record);
+    m_line->setText(line);
+    m_line->setToolTip(line);
+    m_line->setAccessibleName(line);
+}
+
+void HeaderPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeToggle();
+}
+
+void HeaderPanel::placeToggle()
+{
+    // Over the top right corner, in both forms.
+    const QSize size = m_toggle->sizeHint();
+    m_toggle->setGeometry(width() - size.width() - 4, m_collapsed ? (height() - size.height()) / 2 : 4, size.width(),
+                          size.height());
+    m_toggle->raise();
 }
 
 } // namespace App

@@ -9,6 +9,7 @@
 #include "client/platform/identity.h"
 #include "client/platform/services.h"
 #include "client/server/serversession.h"
+#include "client/session/folders.h"
 #include "client/session/messagedialog.h"
 #include "client/session/messagewindow.h"
 #include "client/session/programexit.h"
@@ -19,6 +20,8 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
+#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -27,7 +30,34 @@ namespace App {
 
 namespace {
 constexpr int kTickerHeight = 40;
+// Below this height the header folds to one line unless its user has chosen otherwise.
+constexpr int kFoldBelowHeight = 900;
+
+// The header's form each user chose with its button, kept in ekran.ini beside ayar.ini.
+QString screenSettingsPath()
+{
+    return Session::applicationDataFolder() + u"/ekran.ini"_s;
+}
+QString headerKey(const QString &user)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(user.isEmpty() ? u"-"_s : user)) + u"/baslikDar"_s;
+}
 } // namespace
+
+std::optional<bool> rememberedHeaderFold(const QString &user)
+{
+    const QSettings settings(screenSettingsPath(), QSettings::IniFormat);
+    const QVariant value = settings.value(headerKey(user));
+    if (!value.isValid())
+        return std::nullopt;
+    return value.toBool();
+}
+
+void rememberHeaderFold(const QString &user, bool folded)
+{
+    QSettings settings(screenSettingsPath(), QSettings::IniFormat);
+    settings.setValue(headerKey(user), folded);
+}
 
 TForm1::TForm1(LoginStep login, QWidget *parent)
     : QWidget(parent)
@@ -58,6 +88,8 @@ TForm1::TForm1(LoginStep login, QWidget *parent)
         return;
     m_signedIn = true;
     applyUserType(m_sbilgi.FMusteriTipi);
+    m_headerChoice = rememberedHeaderFold(m_sbilgi.FADI);
+    foldHeader();
     // 7. The start-up task, in the background.
     installStartupSteps();
     m_startupRun = m_startup.start(this, m_bagc, m_sbilgi);
@@ -105,6 +137,10 @@ void TForm1::connectActions()
     connect(m_searchBar, &SearchBar::searchRequested, this, &TForm1::Ara);
     connect(m_searchBar, &SearchBar::clearRequested, this, &TForm1::Temizle);
     connect(m_searchBar, &SearchBar::customerChangeRequested, this, &TForm1::customerChangeRequested);
+    connect(m_header, &HeaderPanel::collapseToggled, this, [this](bool folded) {
+        m_headerChoice = folded;
+        rememberHeaderFold(m_sbilgi.FADI, folded);
+    });
     new DeskKeys(this);
     Session::installStatusSink([this](const QString &text) { m_searchBar->showNote(text); });
 
@@ -204,6 +240,18 @@ void TForm1::closeEvent(QCloseEvent *event)
                                Session::DialogButton::Yes | Session::DialogButton::No, Session::DialogButton::Yes);
     if (answer == Session::DialogButton::Yes)
         Session::exitProgram(0);
+}
+
+void TForm1::foldHeader()
+{
+    m_header->setCollapsed(m_headerChoice.value_or(height() < kFoldBelowHeight));
+}
+
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_headerChoice)
+        foldHeader();
 }
 
 void TForm1::showEvent(QShowEvent *event)

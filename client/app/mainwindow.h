@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace App {
 
@@ -33,6 +34,11 @@ struct StockListHooks
     std::function<void()> clearFilter;   // clear any filter on the stock grid
     std::function<void()> resetRowCount; // the row count kept with the stock tab back to 0
 };
+
+// The header's form each user chose with its button (ekran.ini in the program's folder);
+// none when he never chose.
+std::optional<bool> rememberedHeaderFold(const QString &user);
+void rememberHeaderFold(const QString &user, bool folded);
 
 // The main window: header, search bar, tab pages, status legend and ticker strip. It owns
 // the session record and the main connection for the whole run; creating it runs the login
@@ -92,6 +98,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -99,12 +106,15 @@ private:
     void connectActions();
     void applyUserType(qint32 musteriTipi);
     void installStartupSteps();
+    // The header's form: the user's remembered choice, else folded when the window is short.
+    void foldHeader();
 
     qint32 m_acilisadet = 0;
     Protocol::TSonucBilgisi m_sbilgi;
     Server::Connection m_bagc;
     bool m_signedIn = false;
     bool m_focusedOnce = false;
+    std::optional<bool> m_headerChoice; // set once the user pressed the header's button
     UserTypeRules m_rules;
     StockListHooks m_stockList;
     StartupTask m_startup;

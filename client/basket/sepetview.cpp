@@ -61,7 +61,7 @@ void SepetView::buildLayout()
     m_grid->setObjectName(u"cxGridDBTableView1"_s);
     m_grid->setColumns(basketColumns());
     m_grid->setWholeRowSelection(false);
-    m_grid->setRowHeight(60);
+    m_grid->setRowHeight(m_grid->textRowHeight(2));
     m_grid->setHeaderHeight(40);
     m_grid->setAlternatingRowColors(true);
     m_grid->setFooterVisible(true);

@@ -1,16 +1,18 @@
 #include "listrules.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace Catalogue {
 
-StockListMode stockListMode(int windowWidth)
+StockListMode stockListMode(int windowWidth, int twoLines)
 {
     StockListMode mode;
     mode.wide = isWideMode(windowWidth);
     mode.priceColumns = {u"KDVDAHIL"_s, u"NETFIYAT"_s, u"KAMPFIYAT"_s, u"LISTEFIYAT1"_s};
     mode.showFiyatBilgisi = !mode.wide;
-    mode.rowHeight = mode.wide ? 60 : 100;
+    mode.rowHeight = mode.wide ? twoLines : std::max(100, twoLines);
     if (!mode.wide) {
         mode.oemWidth = 80;
         mode.fiyatBilgisiWidth = 150;

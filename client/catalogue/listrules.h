@@ -20,12 +20,13 @@ struct StockListMode
     bool wide = true;
     QStringList priceColumns; // KDVDAHIL, NETFIYAT, KAMPFIYAT, LISTEFIYAT1: shown only when wide
     bool showFiyatBilgisi = false;
-    int rowHeight = 60;
+    int rowHeight = 60; // wide: two lines of the list's font; narrow: what the price cell needs
     // Narrow only, after the proportional sizing: fixed widths of a few columns.
     int oemWidth = 0; // OEM1, OEM2, OEM3
     int fiyatBilgisiWidth = 0;
 };
-StockListMode stockListMode(int windowWidth);
+// twoLines: the height of a row of two lines of the list's font (DataGrid::textRowHeight).
+StockListMode stockListMode(int windowWidth, int twoLines);
 
 // "Stok Listesi", "Yeni Stoklar", "Kampanyalı": the titles the lists write their row counts with.
 QString stockListTitle();

@@ -166,7 +166,7 @@ void StockListView::setColumnRule(const QString &column, bool show)
 
 void StockListView::KolonBoyutla()
 {
-    const StockListMode mode = stockListMode(window()->width());
+    const StockListMode mode = stockListMode(window()->width(), m_grid->textRowHeight(2));
     setUpdatesEnabled(false);
     for (const QString &column : mode.priceColumns) {
         // A column the user type withdrew stays hidden in either mode.

@@ -142,6 +142,12 @@ int DataGrid::rowHeight() const
     return m_view->verticalHeader()->defaultSectionSize();
 }
 
+int DataGrid::textRowHeight(int lines) const
+{
+    m_view->ensurePolished(); // the style sheet's font, not the default one
+    return std::max(1, lines) * m_view->fontMetrics().lineSpacing() + 10;
+}
+
 void DataGrid::setHeaderHeight(int pixels)
 {
     m_header->setFixedHeight(pixels);

@@ -45,6 +45,9 @@ public:
     void setWholeRowSelection(bool wholeRow);
     void setRowHeight(int pixels);
     int rowHeight() const;
+    // The height of a row that shows `lines` lines of the grid's font whole, with its margins:
+    // rows follow the font instead of a fixed number of pixels.
+    int textRowHeight(int lines) const;
     void setHeaderHeight(int pixels);
     void setAlternatingRowColors(bool on);
     void setSortingByHeader(bool on);

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -80,6 +81,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(s_server->ok()) << s_server->error().toStdString();
+        // The program's folder (ayar.ini, ekran.ini) is the test's own.
+        ASSERT_TRUE(m_home.isValid());
+        m_fake.roaming = m_home.path();
         for (int type = 1; type <= 4; ++type)
             ASSERT_TRUE(s_users.count(type)) << "no demo user of type " << type;
         auto &session = Server::ServerSession::instance();
@@ -149,6 +153,7 @@ protected:
 
     static Support::AppServer *s_server;
     static std::map<int, Support::DemoUser> s_users;
+    QTemporaryDir m_home;
     Platform::FakeServices m_fake;
     Platform::ScopedServices m_installed{m_fake};
     Session::ScriptedAnswerer m_answerer;

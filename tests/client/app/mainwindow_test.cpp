@@ -9,6 +9,7 @@
 #include "client/widgets/badgetabbar.h"
 
 #include <QLabel>
+#include <QToolButton>
 
 namespace AppTest {
 namespace {
@@ -71,6 +72,46 @@ TEST_F(MainWindow, StartupTaskFillsTheHeaderFromTheSessionRecord)
               record.FSaticiAdi + u" Telefonu: "_s + record.FSaticiTelefon + u" email: "_s + record.FSaticiMail);
 }
 
+// The header folds to one line by itself in a short window, unless its user chose a form
+// with its button; that choice is his alone and outlives the window.
+TEST_F(MainWindow, TheHeaderFoldsInAShortWindowOrAsItsUserChose)
+{
+    const struct
+    {
+        int height;
+        bool folded;
+    } sizes[] = {{768, true}, {899, true}, {900, false}, {1080, false}};
+    auto form = signIn(3);
+    ASSERT_TRUE(form->signedIn());
+    form->show();
+    App::HeaderPanel *header = form->header();
+    for (const auto &size : sizes) {
+        form->resize(1366, size.height);
+        EXPECT_EQ(header->isCollapsed(), size.folded) << size.height;
+        EXPECT_EQ(header->height() < 100, size.folded) << size.height;
+    }
+    form->resize(1366, 768);
+    ASSERT_TRUE(header->isCollapsed());
+    EXPECT_TRUE(header->lineLabel()->text().contains(s_users.at(3).customerName));
+
+    // The user opens it in the short window: it stays open there, also for his next window.
+    header->collapseButton()->click();
+    EXPECT_FALSE(header->isCollapsed());
+    form->resize(1366, 700);
+    EXPECT_FALSE(header->isCollapsed());
+    form.reset();
+    auto again = signIn(3);
+    again->show();
+    again->resize(1366, 768);
+    EXPECT_FALSE(again->header()->isCollapsed()) << "the choice was not remembered";
+    again.reset();
+    // Another user on the same computer has made no choice.
+    auto other = signIn(4);
+    other->show();
+    other->resize(1366, 768);
+    EXPECT_TRUE(other->header()->isCollapsed());
+}
+
 TEST_F(MainWindow, CreationFillsIdentityCaptionsAndTheFrame)
 {
     auto form = signIn(3);
@@ -103,6 +144,8 @@ TEST_F(MainWindow, CreationFillsIdentityCaptionsAndTheFrame)
               (QStringList{u" Stok mevcut  "_s, u" Telefon Açınız  "_s, u" Yolda  "_s, u" Tedarik Sürecinde "_s,
                            u" Özel Sipariş  "_s, u" Yok  "_s, u" Kritik Seviye "_s}));
 
+    // The full frame of a tall window (a short one folds the header: see the test above).
+    form->resize(1920, 1080);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     EXPECT_EQ(form->header()->height(), 255);

@@ -25,17 +25,19 @@ TEST(Folding, TurkishLettersBecomeAscii)
 
 TEST(ListRules, NarrowUpTo1152)
 {
-    const Catalogue::StockListMode narrow = Catalogue::stockListMode(1152);
+    // Rows of two lines of 44 pixels: the narrow list keeps the price cell's 100.
+    const Catalogue::StockListMode narrow = Catalogue::stockListMode(1152, 44);
     EXPECT_FALSE(narrow.wide);
     EXPECT_TRUE(narrow.showFiyatBilgisi);
     EXPECT_EQ(narrow.rowHeight, 100);
     EXPECT_EQ(narrow.oemWidth, 80);
     EXPECT_EQ(narrow.fiyatBilgisiWidth, 150);
+    EXPECT_EQ(Catalogue::stockListMode(1152, 130).rowHeight, 130) << "a large font's two lines win";
 
-    const Catalogue::StockListMode wide = Catalogue::stockListMode(1153);
+    const Catalogue::StockListMode wide = Catalogue::stockListMode(1153, 44);
     EXPECT_TRUE(wide.wide);
     EXPECT_FALSE(wide.showFiyatBilgisi);
-    EXPECT_EQ(wide.rowHeight, 60);
+    EXPECT_EQ(wide.rowHeight, 44);
     EXPECT_EQ(wide.priceColumns, (QStringList{u"KDVDAHIL"_s, u"NETFIYAT"_s, u"KAMPFIYAT"_s, u"LISTEFIYAT1"_s}));
     EXPECT_FALSE(Catalogue::isWideMode(0));
 }

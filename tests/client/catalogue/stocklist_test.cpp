@@ -195,9 +195,12 @@ TEST_F(StockList, WideAndNarrowModesFollowTheWindowWidth)
     ASSERT_TRUE(typeAndSearch(u"fren"_s));
     Widgets::DataGrid *grid = m_view->grid();
     const QStringList prices{u"KDVDAHIL"_s, u"NETFIYAT"_s, u"KAMPFIYAT"_s, u"LISTEFIYAT1"_s};
+    // Wide rows are two lines of the list's font high.
+    const int twoLines = grid->textRowHeight(2);
+    EXPECT_GE(twoLines, 2 * grid->view()->fontMetrics().height());
 
     m_window.resize(1153, 700);
-    ASSERT_TRUE(waitFor([&] { return grid->rowHeight() == 60; }));
+    ASSERT_TRUE(waitFor([&] { return grid->rowHeight() == twoLines; }));
     for (const QString &column : prices)
         EXPECT_TRUE(grid->isColumnVisible(column)) << column.toStdString();
     EXPECT_FALSE(grid->isColumnVisible(Catalogue::kFiyatBilgisi.toString()));
@@ -245,7 +248,7 @@ TEST_F(StockList, WideAndNarrowModesFollowTheWindowWidth)
     ASSERT_TRUE(waitFor([&] { return finished.count() > 0; }));
     EXPECT_EQ(grid->rowHeight(), 100);
     m_window.resize(1301, 700);
-    ASSERT_TRUE(waitFor([&] { return grid->rowHeight() == 60; }));
+    ASSERT_TRUE(waitFor([&] { return grid->rowHeight() == twoLines; }));
 }
 
 TEST_F(StockList, PopupMenuAndDoubleClick)
