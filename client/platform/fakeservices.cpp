@@ -57,4 +57,42 @@ void FakeServices::beep(Sound sound)
     m_sounds.append(sound);
 }
 
+QMap<QString, QString> FakeServices::keyringEntries() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_keyring;
+}
+
+void FakeServices::putInKeyring(const QString &user, const QString &password)
+{
+    QMutexLocker lock(&m_lock);
+    m_keyring.insert(user, password);
+}
+
+std::optional<QString> FakeServices::readPassword(const QString &user)
+{
+    QMutexLocker lock(&m_lock);
+    if (!hasKeyring || keyringFails || !m_keyring.contains(user))
+        return std::nullopt;
+    return m_keyring.value(user);
+}
+
+bool FakeServices::writePassword(const QString &user, const QString &password)
+{
+    QMutexLocker lock(&m_lock);
+    if (!hasKeyring || keyringFails)
+        return false;
+    m_keyring.insert(user, password);
+    return true;
+}
+
+bool FakeServices::deletePassword(const QString &user)
+{
+    QMutexLocker lock(&m_lock);
+    if (!hasKeyring || keyringFails)
+        return false;
+    m_keyring.remove(user);
+    return true;
+}
+
 } // namespace Platform

@@ -2,6 +2,7 @@
 
 #include "services.h"
 
+#include <QMap>
 #include <QMutex>
 #include <QSet>
 #include <QTemporaryDir>
@@ -29,6 +30,12 @@ public:
     QSet<QString> existingFiles;
     bool openSucceeds = true;
     bool startSucceeds = true;
+    // The keyring: none by default, as on a desktop without one. With hasKeyring, passwords
+    // are kept in memory by user name; keyringFails makes every read, write and delete fail.
+    bool hasKeyring = false;
+    bool keyringFails = false;
+    QMap<QString, QString> keyringEntries() const;
+    void putInKeyring(const QString &user, const QString &password);
 
     struct StartedProgram
     {
@@ -51,6 +58,10 @@ public:
     bool startProgram(const QString &program, const QStringList &arguments) override;
     bool fileExists(const QString &path) const override { return existingFiles.contains(path); }
     void beep(Sound sound) override;
+    bool keyringAvailable() const override { return hasKeyring; }
+    std::optional<QString> readPassword(const QString &user) override;
+    bool writePassword(const QString &user, const QString &password) override;
+    bool deletePassword(const QString &user) override;
 
 private:
     QTemporaryDir m_root;
@@ -58,6 +69,7 @@ private:
     QList<QUrl> m_opened;
     QList<StartedProgram> m_started;
     QList<Sound> m_sounds;
+    QMap<QString, QString> m_keyring;
 };
 
 } // namespace Platform

@@ -1,5 +1,7 @@
 #include "linuxservices.h"
 
+#include "linuxkeyring.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -166,6 +168,26 @@ void LinuxServices::beep(Sound sound)
     }
     if (handler)
         handler(sound);
+}
+
+bool LinuxServices::keyringAvailable() const
+{
+    return LinuxKeyring::available();
+}
+
+std::optional<QString> LinuxServices::readPassword(const QString &user)
+{
+    return LinuxKeyring::read(user);
+}
+
+bool LinuxServices::writePassword(const QString &user, const QString &password)
+{
+    return LinuxKeyring::write(user, password);
+}
+
+bool LinuxServices::deletePassword(const QString &user)
+{
+    return LinuxKeyring::remove(user);
 }
 
 void LinuxServices::setBeepHandler(std::function<void(Sound)> handler)

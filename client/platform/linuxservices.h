@@ -7,7 +7,8 @@
 namespace Platform {
 
 // The services of a Linux desktop: sysfs/udev for the disk, the network interfaces for
-// the adapters, the XDG folders, the desktop's handlers for files and addresses.
+// the adapters, the XDG folders, the desktop's handlers for files and addresses, the
+// desktop's keyring.
 class LinuxServices final : public Services
 {
 public:
@@ -25,6 +26,11 @@ public:
     bool startProgram(const QString &program, const QStringList &arguments) override;
     bool fileExists(const QString &path) const override;
     void beep(Sound sound) override;
+
+    bool keyringAvailable() const override;
+    std::optional<QString> readPassword(const QString &user) override;
+    bool writePassword(const QString &user, const QString &password) override;
+    bool deletePassword(const QString &user) override;
 
     // The core layer cannot reach the desktop's bell; the window layer hands it in.
     // Without one, sounds are silent.

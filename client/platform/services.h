@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <optional>
+
 namespace Platform {
 
 // The system sounds the program plays.
@@ -37,6 +39,13 @@ public:
     virtual bool startProgram(const QString &program, const QStringList &arguments) = 0;
     virtual bool fileExists(const QString &path) const = 0;
     virtual void beep(Sound sound) = 0;
+
+    // --- the desktop's keyring, where the remembered password is kept under the user name.
+    // Every call answers within a few seconds, even when the keyring service hangs.
+    virtual bool keyringAvailable() const = 0;
+    virtual std::optional<QString> readPassword(const QString &user) = 0; // nullopt: none stored, or unreadable
+    virtual bool writePassword(const QString &user, const QString &password) = 0;
+    virtual bool deletePassword(const QString &user) = 0; // true when nothing is left stored under the name
 };
 
 // The services in effect. Without an install, the Linux implementation.

@@ -7,7 +7,7 @@
 #include "formistekyeni.h"
 #include "messagedialog.h"
 #include "programexit.h"
-#include "settingsfile.h"
+#include "rememberedlogin.h"
 #include "uppercaseedit.h"
 
 #include "client/platform/identity.h"
@@ -202,7 +202,7 @@ void girisform::paintEvent(QPaintEvent *)
 
 void girisform::readSettings()
 {
-    const auto settings = readLoginSettings(settingsFilePath());
+    const auto settings = readRememberedLogin(settingsFilePath(), Platform::services());
     if (!settings)
         return;
     m_benihatirla->setChecked(settings->hatirla);
@@ -215,8 +215,8 @@ void girisform::readSettings()
 void girisform::writeSettings()
 {
     const QString path = settingsFilePath();
-    const auto written
-        = writeLoginSettings(path, {m_adi->text(), m_sifre->text(), m_benihatirla->isChecked()});
+    const auto written =
+        writeRememberedLogin(path, {m_adi->text(), m_sifre->text(), m_benihatirla->isChecked()}, Platform::services());
     // The login goes on; the user only learns that he will not be remembered.
     if (!written)
         plainMessage(u"Ayarlar kaydedilemedi: "_s + path + u"\r\n"_s + written.error().message,

@@ -445,10 +445,12 @@ TEST_F(Login, SettingsFileFillsTheWindow)
         bool checked;
         QString adi;
         QString sifre;
+        bool keyring = false; // the desktop has one, holding VELİ's password
     } cases[] = {
         {"first start", std::nullopt, true, {}, {}},
         {"remembered", Session::LoginSettings{u"VELİ"_s, u"1234"_s, true}, true, u"VELİ"_s, u"1234"_s},
         {"not remembered", Session::LoginSettings{u"VELİ"_s, u"1234"_s, false}, false, {}, {}},
+        {"password from the keyring", Session::LoginSettings{u"VELİ"_s, {}, true}, true, u"VELİ"_s, u"5678"_s, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -456,6 +458,9 @@ TEST_F(Login, SettingsFileFillsTheWindow)
         if (c.file) {
             ASSERT_TRUE(Session::writeLoginSettings(settingsPath(), *c.file));
         }
+        m_fake.hasKeyring = c.keyring;
+        if (c.keyring)
+            m_fake.putInKeyring(u"VELİ"_s, u"5678"_s);
         auto w = openWindow();
         EXPECT_EQ(w->benihatirla()->isChecked(), c.checked);
         EXPECT_EQ(w->adi()->text(), c.adi);
@@ -465,11 +470,24 @@ TEST_F(Login, SettingsFileFillsTheWindow)
     }
 
     // After a matching login with the box unticked, the file says so and keeps the name.
+    m_fake.hasKeyring = false;
     QFile::remove(settingsPath());
     auto w = openWindow();
     w->benihatirla()->setChecked(false);
     ASSERT_TRUE(login(*w, s_dealer, u"1234"_s));
     EXPECT_EQ(Session::readLoginSettings(settingsPath()), (Session::LoginSettings{s_dealer, u"1234"_s, false}));
+}
+
+// With a keyring, a matching login leaves its password there and only the name in the file.
+TEST_F(Login, MatchedLoginRemembersThePasswordInTheKeyring)
+{
+    m_fake.hasKeyring = true;
+    QFile::remove(settingsPath());
+    auto w = openWindow();
+    ASSERT_TRUE(login(*w, s_dealer, u"1234"_s));
+    EXPECT_EQ(w->lastOutcome(), LoginOutcome::SignedIn);
+    EXPECT_EQ(Session::readLoginSettings(settingsPath()), (Session::LoginSettings{s_dealer, {}, true}));
+    EXPECT_EQ(m_fake.keyringEntries(), (QMap<QString, QString>{{s_dealer, u"1234"_s}}));
 }
 
 // After a few wrong passwords the server makes the next try wait, the right one included; the
