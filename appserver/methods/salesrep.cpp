@@ -17,7 +17,9 @@
 
 #include <QSqlQuery>
 
+#include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -72,22 +74,25 @@ Protocol::ClientTable customerTable()
     });
 }
 
-struct CustomerRow
+// A customer's basket lines and his orders per state (1..kStates), for choosing the rows of
+// a state list.
+struct CustomerCounts
 {
-    QVariantList cells; // in the order of customerTable()
     int basketLines = 0;
-    int orders[kStates + 1] = {};
+    std::array<int, kStates + 1> orders{};
 };
 
 // The caller's customers with their figures, in code order. The basket lines and the orders
 // per state are counted once per table and joined, not asked again for every customer: a
 // representative with 10,000 customers would otherwise cost 70,000 look-ups per list.
-// `only`, when given, narrows them to those numbers (none: no rows).
-Protocol::Expected<QList<CustomerRow>> visibleCustomerRows(const QSqlDatabase &db, const Caller &caller,
-                                                           const QList<int> *only = nullptr)
+// They go straight into `table` (customerTable()); `only`, when given, narrows them to those
+// numbers (none: no rows), and `keep`, when given, chooses them by their counts.
+Protocol::Expected<Protocol::Done> appendVisibleCustomers(Protocol::ClientTable &table, const QSqlDatabase &db,
+                                                          const Caller &caller, const QList<int> *only = nullptr,
+                                                          const std::function<bool(const CustomerCounts &)> &keep = {})
 {
     if (only && only->isEmpty())
-        return QList<CustomerRow>();
+        return Protocol::Done{};
     // Numbers the server read from its own database, written as literals: a search that
     // matches thousands of customers would pass the drivers' limit of bound values.
     QString numbers;
@@ -127,25 +132,32 @@ Protocol::Expected<QList<CustomerRow>> visibleCustomerRows(const QSqlDatabase &d
                     {visibleBind(caller), visibleBind(caller), visibleBind(caller)});
     if (!query)
         return query.error();
-    QList<CustomerRow> rows;
+    constexpr int kCustomerColumns = 31; // the query's columns before the order counts
+    CustomerCounts counts;
     while (query->next()) {
-        CustomerRow row;
-        const double balance = std::round(query->value(4).toDouble() * 100.0) / 100.0;
-        const QString mark = balance > 0 ? u"B"_s : balance < 0 ? u"A"_s : QString();
-        for (int i = 0; i < 31; ++i) {
-            if (i == 4)
-                row.cells << balance << mark;
-            else
-                row.cells << query->value(i);
-        }
-        row.basketLines = query->value(16).toInt();
+        counts.basketLines = query->value(16).toInt();
         for (int state = 1; state <= kStates; ++state)
-            row.orders[state] = query->value(30 + state).toInt();
+            counts.orders[size_t(state)] = query->value(kCustomerColumns - 1 + state).toInt();
+        if (keep && !keep(counts))
+            continue;
+        int col = 0;
+        for (int i = 0; i < kCustomerColumns; ++i) {
+            if (i == 4) {
+                // TLBAKIYE and its mark DURUM: B when the customer owes, A when he is owed.
+                const double balance = std::round(query->value(4).toDouble() * 100.0) / 100.0;
+                table.appendNumber(balance);
+                table.appendText(balance > 0 ? u"B"_s : balance < 0 ? u"A"_s : QString());
+                col += 2;
+                continue;
+            }
+            appendCell(table, col++, query->value(i));
+        }
         // ALINDI, ONAYLANDI, GORULDU, HAZIRLANDI, PARCALIHAZIRLANDI, SEVKEDILDI
-        row.cells << row.orders[1] << row.orders[2] << row.orders[3] << row.orders[5] << row.orders[4] << row.orders[6];
-        rows.append(row);
+        for (const int state : {1, 2, 3, 5, 4, 6})
+            table.appendInteger(counts.orders[size_t(state)]);
+        table.endRow();
     }
-    return rows;
+    return Protocol::Done{};
 }
 
 // CariAra(bil, aranan): the caller's customers whose code, name, contact, city, district or
@@ -167,12 +179,9 @@ Outputs cariAra(CallContext &context, const Inputs &inputs)
             return texts.error();
         matching = (*texts)->matching(words);
     }
-    auto rows = visibleCustomerRows(db, *caller, matching ? &*matching : nullptr);
-    if (!rows)
-        return rows.error();
     Protocol::ClientTable table = customerTable();
-    for (const CustomerRow &row : std::as_const(*rows))
-        table.appendRow(row.cells);
+    if (auto done = appendVisibleCustomers(table, db, *caller, matching ? &*matching : nullptr); !done)
+        return done.error();
     return answer(std::move(table));
 }
 
@@ -188,13 +197,11 @@ Outputs cariSepetVer(CallContext &context, const Inputs &inputs)
     Protocol::ClientTable table = customerTable();
     if (n < 1 || n > kStates + 1)
         return answer(std::move(table));
-    auto rows = visibleCustomerRows(db, *caller);
-    if (!rows)
-        return rows.error();
-    for (const CustomerRow &row : std::as_const(*rows)) {
-        if ((n == 1 && row.basketLines > 0) || (n > 1 && row.orders[n - 1] > 0))
-            table.appendRow(row.cells);
-    }
+    const auto inList = [n](const CustomerCounts &counts) {
+        return n == 1 ? counts.basketLines > 0 : counts.orders[size_t(n - 1)] > 0;
+    };
+    if (auto done = appendVisibleCustomers(table, db, *caller, nullptr, inList); !done)
+        return done.error();
     return answer(std::move(table));
 }
 

@@ -58,6 +58,29 @@ QVariant dateValue(const QString &stored)
     return QDateTime::fromMSecsSinceEpoch(*msecs, Qt::UTC);
 }
 
+void appendCell(Protocol::ClientTable &table, int col, const QVariant &value)
+{
+    if (value.isNull()) {
+        table.appendNull();
+        return;
+    }
+    switch (table.column(col).kind) {
+    case Protocol::ColumnKind::Text: table.appendText(value.toString()); break;
+    case Protocol::ColumnKind::Int32:
+    case Protocol::ColumnKind::Int64: table.appendInteger(value.toLongLong()); break;
+    case Protocol::ColumnKind::Float:
+    case Protocol::ColumnKind::Currency: table.appendNumber(value.toDouble()); break;
+    case Protocol::ColumnKind::Bool: table.appendBool(value.toBool()); break;
+    case Protocol::ColumnKind::Bytes: table.appendBytes(value.toByteArray()); break;
+    case Protocol::ColumnKind::DateTime:
+        if (const std::optional<qint64> msecs = storedMoment(value.toString()))
+            table.appendDateTimeMsecs(*msecs);
+        else
+            table.appendNull();
+        break;
+    }
+}
+
 Protocol::Expected<Protocol::Done> fillFromQuery(Protocol::ClientTable &table, const QSqlDatabase &db,
                                                  const QString &sql, const QVariantList &binds)
 {
@@ -69,28 +92,8 @@ Protocol::Expected<Protocol::Done> fillFromQuery(Protocol::ClientTable &table, c
         return Protocol::makeError(u"Sorgu sütunları tabloya uymuyor"_s);
     // Cell by cell into the table's own storage, as its row form would convert them.
     while (query->next()) {
-        for (int c = 0; c < columns; ++c) {
-            const QVariant value = query->value(c);
-            if (value.isNull()) {
-                table.appendNull();
-                continue;
-            }
-            switch (table.column(c).kind) {
-            case Protocol::ColumnKind::Text: table.appendText(value.toString()); break;
-            case Protocol::ColumnKind::Int32:
-            case Protocol::ColumnKind::Int64: table.appendInteger(value.toLongLong()); break;
-            case Protocol::ColumnKind::Float:
-            case Protocol::ColumnKind::Currency: table.appendNumber(value.toDouble()); break;
-            case Protocol::ColumnKind::Bool: table.appendBool(value.toBool()); break;
-            case Protocol::ColumnKind::Bytes: table.appendBytes(value.toByteArray()); break;
-            case Protocol::ColumnKind::DateTime:
-                if (const std::optional<qint64> msecs = storedMoment(value.toString()))
-                    table.appendDateTimeMsecs(*msecs);
-                else
-                    table.appendNull();
-                break;
-            }
-        }
+        for (int c = 0; c < columns; ++c)
+            appendCell(table, c, query->value(c));
         table.endRow();
     }
     return Protocol::Done{};

@@ -52,6 +52,10 @@ Protocol::ClientTable makeTable(std::initializer_list<Col> columns);
 // date-time cell; an empty or unreadable text is a null cell.
 QVariant dateValue(const QString &stored);
 
+// Appends one cell of a row being built, converted to the column's kind as the table's row
+// form converts it; a date-time column reads the stored ISO text, a null stays null.
+void appendCell(Protocol::ClientTable &table, int col, const QVariant &value);
+
 // Runs a query whose result columns are, in order, the table's columns and appends every
 // row. Date-time columns are read from their stored text.
 Protocol::Expected<Protocol::Done> fillFromQuery(Protocol::ClientTable &table, const QSqlDatabase &db,
