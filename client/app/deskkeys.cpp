@@ -85,18 +85,25 @@ bool DeskKeys::focusCurrentList()
 void DeskKeys::stepTab(int step)
 {
     TabHost *tabs = m_form->tabs();
+    // A list left behind on the previous page would take the focus with it, and Qt would hand
+    // it to whatever comes next in the chain: from a list the keyboard goes on in the new
+    // page's list (at its current row), or in the search box where the page has none.
+    const bool fromPage = tabs->isAncestorOf(QApplication::focusWidget());
     int index = int(tabs->current());
     for (int tried = 0; tried < kTabCount; ++tried) {
         index = (index + step + kTabCount) % kTabCount;
-        if (tabs->isTabShown(TabId(index))) {
-            tabs->setCurrent(TabId(index));
-            // A list left behind on the previous page takes the focus with it: the keyboard
-            // goes back to the search box rather than nowhere.
-            const QWidget *focused = QApplication::focusWidget();
-            if (!focused || !focused->isVisible())
-                focusSearch();
+        if (!tabs->isTabShown(TabId(index)))
+            continue;
+        tabs->setCurrent(TabId(index));
+        QAbstractItemView *list = fromPage ? listOf(tabs->page(TabId(index))) : nullptr;
+        if (list && list->isEnabled()) {
+            list->setFocus(Qt::TabFocusReason);
             return;
         }
+        const QWidget *focused = QApplication::focusWidget();
+        if (fromPage || !focused || !focused->isVisible())
+            focusSearch();
+        return;
     }
 }
 

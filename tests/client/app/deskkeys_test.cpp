@@ -38,7 +38,7 @@ TEST_F(MainWindow, KeysMoveBetweenSearchBoxListsAndTabs)
     QTableView *basket = installList(*form, TabId::Sepet);
     QCoreApplication::processEvents();
 
-    enum class Focus { SearchBox, StockList, BasketList, Button, Elsewhere };
+    enum class Focus { SearchBox, StockList, BasketList, Button };
     struct Case
     {
         const char *what;
@@ -73,11 +73,13 @@ TEST_F(MainWindow, KeysMoveBetweenSearchBoxListsAndTabs)
          Focus::SearchBox},
         {"Ctrl+Tab past the withdrawn tab", TabId::YeniStoklar, Focus::SearchBox, Qt::Key_Tab, Qt::ControlModifier,
          TabId::Duyurular, Focus::SearchBox},
-        // From a list the page changes; where the focus goes then is not what these cases test.
+        // From a list the keyboard goes on in the new page's list, or in the search box.
         {"Ctrl+Shift+Tab", TabId::Sepet, Focus::BasketList, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
-         TabId::StokListesi, Focus::Elsewhere},
+         TabId::StokListesi, Focus::StockList},
         {"Ctrl+PgDn", TabId::StokListesi, Focus::StockList, Qt::Key_PageDown, Qt::ControlModifier, TabId::Sepet,
-         Focus::Elsewhere},
+         Focus::BasketList},
+        {"Ctrl+Tab from a list to a page without one", TabId::Sepet, Focus::BasketList, Qt::Key_Tab,
+         Qt::ControlModifier, TabId::OncekiSiparisler, Focus::SearchBox},
         {"Ctrl+PgUp round the start", TabId::StokListesi, Focus::SearchBox, Qt::Key_PageUp, Qt::ControlModifier,
          TabId::SanalPos, Focus::SearchBox},
     };
@@ -87,7 +89,6 @@ TEST_F(MainWindow, KeysMoveBetweenSearchBoxListsAndTabs)
         case Focus::StockList: return stock;
         case Focus::BasketList: return basket;
         case Focus::Button: return form->searchBar()->temizleButton();
-        case Focus::Elsewhere: return nullptr;
         }
         return nullptr;
     };
@@ -103,8 +104,6 @@ TEST_F(MainWindow, KeysMoveBetweenSearchBoxListsAndTabs)
         ASSERT_TRUE(waitFor([&] { return from->hasFocus(); }, 2000));
         QTest::keyClick(from, Qt::Key(c.key), c.modifiers);
         EXPECT_EQ(form->tabs()->current(), c.tabAfter);
-        if (c.focusAfter == Focus::Elsewhere)
-            continue;
         QWidget *to = widgetFor(c.focusAfter);
         EXPECT_TRUE(to->hasFocus()) << "focus on "
                                     << (QApplication::focusWidget()
