@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollArea>
+#include <QSlider>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -25,7 +27,9 @@ acilisreklam::acilisreklam(QWidget *owner, const Protocol::TSonucBilgisi &sbilgi
     , m_con(std::make_shared<Server::Connection>(bagc.copy()))
     , m_Bilgim(sbilgi)
     , m_title(new QLabel(this))
-    , m_picture(new QLabel(this))
+    , m_picture(new QLabel)
+    , m_pictureArea(new QScrollArea(this))
+    , m_zoom(new QSlider(Qt::Horizontal, this))
     , m_positionText(new QLabel(this))
     , m_previous(new QPushButton(this))
     , m_next(new QPushButton(this))
@@ -45,6 +49,22 @@ acilisreklam::acilisreklam(QWidget *owner, const Protocol::TSonucBilgisi &sbilgi
     m_picture->setMinimumSize(kPictureSize / 4);
     m_picture->setCursor(Qt::PointingHandCursor);
     m_picture->installEventFilter(this);
+    // A picture zoomed beyond the window scrolls inside it; the window keeps its size.
+    m_pictureArea->setWidget(m_picture);
+    m_pictureArea->setWidgetResizable(true);
+    m_pictureArea->setFrameShape(QFrame::NoFrame);
+    m_pictureArea->setAlignment(Qt::AlignCenter);
+    m_pictureArea->setFocusPolicy(Qt::NoFocus);
+    m_zoom->setObjectName(u"zoomBar"_s);
+    m_zoom->setRange(25, 200);
+    m_zoom->setSingleStep(5);
+    m_zoom->setPageStep(25);
+    m_zoom->setValue(100);
+    m_zoom->setFixedWidth(150);
+    m_zoom->setFocusPolicy(Qt::NoFocus); // the window's keys stay its own: Left, Right, close
+    m_zoom->setToolTip(u"Yakınlaştır / uzaklaştır"_s);
+    m_zoom->setAccessibleName(u"Resim boyutu"_s);
+    connect(m_zoom, &QSlider::valueChanged, this, &acilisreklam::showPicture);
     m_positionText->setObjectName(u"Label2"_s);
     m_positionText->setAlignment(Qt::AlignCenter);
 
@@ -69,12 +89,13 @@ acilisreklam::acilisreklam(QWidget *owner, const Protocol::TSonucBilgisi &sbilgi
     bar->addWidget(m_next);
     bar->addWidget(m_gifstokara);
     bar->addWidget(m_positionText, 1);
+    bar->addWidget(m_zoom);
     bar->addWidget(m_close);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(3, 10, 3, 3);
     layout->addWidget(m_title);
     layout->addSpacing(10);
-    layout->addWidget(m_picture, 1);
+    layout->addWidget(m_pictureArea, 1);
     layout->addLayout(bar);
 
     connect(m_previous, &QPushButton::clicked, this, &acilisreklam::previous);
@@ -128,10 +149,8 @@ void acilisreklam::load()
         if (result->item) {
             m_title->setText(result->item->FBaslik);
             if (!result->picture.isNull()) {
-                m_picture->setPixmap(QPixmap::fromImage(
-                    result->picture.size().boundedTo(kPictureSize) == result->picture.size()
-                        ? result->picture
-                        : result->picture.scaled(kPictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+                m_image = result->picture;
+                showPicture();
             }
             showPositionText();
             m_arama = result->item->FArama;
@@ -142,6 +161,19 @@ void acilisreklam::load()
         m_loading = false;
         emit loadFinished();
     });
+}
+
+void acilisreklam::showPicture()
+{
+    if (m_image.isNull())
+        return;
+    // Fitted into the design's 600 × 400 (never enlarged), then zoomed by the track bar.
+    const QSize fitted = m_image.size().boundedTo(kPictureSize) == m_image.size()
+                             ? m_image.size()
+                             : m_image.size().scaled(kPictureSize, Qt::KeepAspectRatio);
+    const QSize shown = (QSizeF(fitted) * (m_zoom->value() / 100.0)).toSize().expandedTo(QSize(1, 1));
+    m_picture->setPixmap(QPixmap::fromImage(
+        shown == m_image.size() ? m_image : m_image.scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void acilisreklam::keyPressEvent(QKeyEvent *event)

@@ -8,10 +8,13 @@
 #include "protocol/records.h"
 
 #include <QDialog>
+#include <QImage>
 
 #include <memory>
 
 class QLabel;
+class QScrollArea;
+class QSlider;
 class QPushButton;
 
 namespace Session {
@@ -41,6 +44,8 @@ public:
 
     QLabel *Label1() const { return m_title; }
     QLabel *cxImage1() const { return m_picture; }
+    // The picture's zoom in per cent of its fitted size (25 to 200; 100 at the start).
+    QSlider *zoomBar() const { return m_zoom; }
     QLabel *Label2() const { return m_positionText; }
     QPushButton *Button1() const { return m_previous; }
     QPushButton *Button2() const { return m_next; }
@@ -59,16 +64,20 @@ protected:
 private:
     void load();
     void showPositionText();
+    void showPicture(); // m_image fitted to the picture's area, then zoomed
 
     std::shared_ptr<Server::Connection> m_con; // `con`, shared with the load that runs
     Protocol::TSonucBilgisi m_Bilgim;
     AdvertPosition m_position;
     QString m_arama;
+    QImage m_image; // the advertisement's picture as received
     bool m_loading = false;
     Server::IAwait m_task;
 
     QLabel *m_title;
     QLabel *m_picture;
+    QScrollArea *m_pictureArea;
+    QSlider *m_zoom;
     QLabel *m_positionText;
     QPushButton *m_previous;
     QPushButton *m_next;

@@ -14,7 +14,11 @@
 #include "client/widgets/realtimemarquee.h"
 
 #include <QLabel>
+#include <QSlider>
 #include <QTableView>
+
+#include <cstdlib>
+#include <utility>
 
 namespace NoticesTest {
 namespace {
@@ -96,6 +100,15 @@ TEST_F(NoticesOnMainWindow, StartupShowsTickerBannersBadgesAndTheOpeningAdverts)
     EXPECT_EQ(adverts->Label2()->text(), u"1 / 3"_s);
     EXPECT_EQ(adverts->Label1()->text(), u"Hoş Geldiniz"_s);
     EXPECT_FALSE(adverts->cxImage1()->pixmap().isNull());
+    // The zoom bar scales the picture from its fitted size, and back.
+    const QSize fitted = adverts->cxImage1()->pixmap().size();
+    for (const auto &[percent, expected] :
+         {std::pair{200, fitted * 2}, std::pair{50, fitted / 2}, std::pair{100, fitted}}) {
+        adverts->zoomBar()->setValue(percent);
+        const QSize difference = adverts->cxImage1()->pixmap().size() - expected;
+        EXPECT_LE(std::abs(difference.width()), 1) << percent;
+        EXPECT_LE(std::abs(difference.height()), 1) << percent;
+    }
     QTest::keyClick(adverts, Qt::Key_Left);
     EXPECT_EQ(adverts->position().sirasi, 1);
     for (int i = 0; i < 4; ++i) {
