@@ -71,7 +71,12 @@ HeaderPanel::HeaderPanel(QWidget *parent)
     };
     int row = 0;
     for (const auto &[caption, value] : rows) {
-        identity->addWidget(captionLabel(caption, this), row, 0);
+        QLabel *label = captionLabel(caption, this);
+        label->setBuddy(value);
+        // The values were made first; raising each after its caption puts the pair in reading
+        // order for screen readers, which walk the children in the order they were stacked.
+        value->raise();
+        identity->addWidget(label, row, 0);
         identity->addWidget(value, row, 1);
         ++row;
     }
