@@ -80,6 +80,9 @@ HeaderPanel::HeaderPanel(QWidget *parent)
     for (const auto &[caption, value] : rows) {
         QLabel *label = captionLabel(caption, m_full);
         label->setBuddy(value);
+        // The values were made first; raising each after its caption puts the pair in reading
+        // order for screen readers, which walk the children in the order they were stacked.
+        value->raise();
         identity->addWidget(label, row, 0);
         identity->addWidget(value, row, 1);
         ++row;

@@ -65,6 +65,11 @@ SearchBar::SearchBar(QWidget *parent)
     m_araedit->setFixedWidth(kSearchBoxWidth);
     m_araedit->setFixedHeight(kHeight - 6);
     m_araedit->setFont(searchFont());
+    // The box has only a picture beside it; screen readers need its purpose in words.
+    m_araedit->setAccessibleName(u"Stok Ara"_s);
+    m_araedit->setAccessibleDescription(u"Parça kodu veya adı yazıp Enter'a basın"_s);
+    picture->setAccessibleName(u"Ara"_s);
+    picture->setBuddy(m_araedit);
 
     m_ara->setToolTip(u"Ara"_s);
     m_temizle->setToolTip(u"Temizle"_s);
@@ -72,6 +77,7 @@ SearchBar::SearchBar(QWidget *parent)
 
     m_menuButton->setObjectName(u"menuButton"_s);
     m_menuButton->setIcon(Resources::icon(u"icons/menu.svg"_s));
+    m_menuButton->setAccessibleName(u"Genel Menü"_s);
     m_menuButton->setPopupMode(QToolButton::MenuButtonPopup);
     m_menuButton->setMenu(m_menu);
     m_menuButton->setFixedHeight(kHeight - 6);

@@ -54,6 +54,7 @@ TabHost::TabHost(QWidget *parent)
 {
     setObjectName(u"sPageControl1"_s);
     m_bar->setObjectName(u"tabBar"_s);
+    m_bar->setAccessibleName(u"Sekmeler"_s);
     m_bar->setTabSize({120, 45});
     m_stack->setObjectName(u"tabPages"_s);
 
@@ -61,6 +62,7 @@ TabHost::TabHost(QWidget *parent)
         const TabEntry &entry = tabEntries()[size_t(i)];
         auto *page = new QWidget(m_stack);
         page->setObjectName(entry.name);
+        page->setAccessibleName(entry.title); // the page a screen reader enters from its tab
         auto *layout = new QVBoxLayout(page);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);

@@ -4,12 +4,16 @@
 
 #include <QWidget>
 
+#include <array>
+
 class QLabel;
 
 namespace Basket {
 
 // The five totals under the basket, right-aligned: "Toplam:", "İndirim Toplam:",
-// "Ara Toplam:", "Vergi:" and, in bold, "Genel Toplam:".
+// "Ara Toplam:", "Vergi:" and, in bold, "Genel Toplam:". Each caption is its value's label,
+// and comes before it for screen readers, which read each value with its caption
+// ("Genel Toplam: 1.234,56").
 class TotalsPanel final : public QWidget
 {
     Q_OBJECT
@@ -20,18 +24,16 @@ public:
     // Writes the values in the money format "#,###,##0.00" of the Turkish locale.
     void display(const SepetToplamlari &totals);
 
-    QLabel *aratoplaml() const { return m_toplam; }
-    QLabel *indiriml() const { return m_indirim; }
-    QLabel *nettutarl() const { return m_net; }
-    QLabel *vergil() const { return m_vergi; }
-    QLabel *geneltoplaml() const { return m_genel; }
+    QLabel *aratoplaml() const { return m_values[0]; }
+    QLabel *indiriml() const { return m_values[1]; }
+    QLabel *nettutarl() const { return m_values[2]; }
+    QLabel *vergil() const { return m_values[3]; }
+    QLabel *geneltoplaml() const { return m_values[4]; }
 
 private:
-    QLabel *m_toplam;
-    QLabel *m_indirim;
-    QLabel *m_net;
-    QLabel *m_vergi;
-    QLabel *m_genel;
+    void setValue(int row, const QString &text);
+
+    std::array<QLabel *, 5> m_values{};
 };
 
 } // namespace Basket

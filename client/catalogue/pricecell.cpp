@@ -51,4 +51,11 @@ void paintFiyatBilgisi(QPainter *painter, const QStyleOptionViewItem &option, co
     painter->restore();
 }
 
+QString fiyatBilgisiText(const Protocol::ClientTable &table, int tableRow)
+{
+    if (tableRow < 0 || tableRow >= table.rowCount())
+        return {};
+    return priceCellText(table, tableRow).split(u"\r\n"_s, Qt::SkipEmptyParts).join(u'\n');
+}
+
 } // namespace Catalogue

@@ -9,5 +9,7 @@ namespace Catalogue {
 // priceCellText, right-aligned, centred vertically, 10 pixels in from either side, never elided.
 void paintFiyatBilgisi(QPainter *painter, const QStyleOptionViewItem &option, const Protocol::ClientTable &table,
                        int tableRow);
+// The same price lines as words for screen readers, one line each.
+QString fiyatBilgisiText(const Protocol::ClientTable &table, int tableRow);
 
 } // namespace Catalogue

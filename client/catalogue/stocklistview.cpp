@@ -26,7 +26,7 @@ StockListView::StockListView(QWidget *parent)
     setObjectName(u"stockListView"_s);
     m_grid->setObjectName(u"cxGrid1DBTableView1"_s);
     m_grid->setColumns(stockListColumns());
-    m_grid->setCellPainter(kFiyatBilgisi.toString(), paintFiyatBilgisi);
+    m_grid->setCellPainter(kFiyatBilgisi.toString(), paintFiyatBilgisi, fiyatBilgisiText);
     m_grid->setWholeRowSelection(true);
     m_grid->setHeaderHeight(40);
     m_grid->setRowHeight(40);

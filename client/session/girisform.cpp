@@ -129,6 +129,12 @@ void girisform::buildLayout()
         edit->setMinimumHeight(28);
         edit->installEventFilter(this);
     }
+    // Each caption is its box's label: a screen reader names the box by it. The names are set
+    // as well, without the caption's leading blank and colon.
+    adiLabel->setBuddy(m_adi);
+    sifreLabel->setBuddy(m_sifre);
+    m_adi->setAccessibleName(u"Kullanıcı Adı"_s);
+    m_sifre->setAccessibleName(u"Şifre"_s);
 
     m_giris = new QPushButton(u"Giriş"_s, this);
     m_giris->setObjectName(u"Button1"_s);
@@ -219,8 +225,7 @@ void girisform::writeSettings()
         writeRememberedLogin(path, {m_adi->text(), m_sifre->text(), m_benihatirla->isChecked()}, Platform::services());
     // The login goes on; the user only learns that he will not be remembered.
     if (!written)
-        plainMessage(u"Ayarlar kaydedilemedi: "_s + path + u"\r\n"_s + written.error().message,
-                     DialogKind::Warning);
+        plainMessage(u"Ayarlar kaydedilemedi: "_s + path + u"\r\n"_s + written.error().message, DialogKind::Warning);
 }
 
 bool girisform::eventFilter(QObject *watched, QEvent *event)
@@ -287,8 +292,8 @@ void girisform::addressFound(const QString &address)
     session.setCredentials(m_adi->text(), m_sifre->text());
 
     auto result = std::make_shared<LoginFetched>();
-    Server::TAwait::create([result, copy = m_bagim.copy(), idsi = m_idsi, url = publicAddressUrl(),
-                            cancel = m_cancel, timings = m_timings] {
+    Server::TAwait::create([result, copy = m_bagim.copy(), idsi = m_idsi, url = publicAddressUrl(), cancel = m_cancel,
+                            timings = m_timings] {
         *result = loginFetch(copy, idsi, [&] { return lookupPublicAddress(url, cancel, timings); });
     })->Await(this, [this, result] { decide(std::move(*result)); });
 }
@@ -314,9 +319,7 @@ void girisform::decide(LoginFetched fetched)
     const auto taken = qScopeGuard([this] { emit decisionTaken(); });
 
     switch (outcome) {
-    case LoginOutcome::NotConnected:
-        refuse(notConnectedText(), int(DialogKind::Error));
-        return;
+    case LoginOutcome::NotConnected: refuse(notConnectedText(), int(DialogKind::Error)); return;
     case LoginOutcome::Refused: refuse(fetched.refusal, int(DialogKind::Warning)); return;
     case LoginOutcome::Update:
         m_windows.update(this, m_Bilgim.FVersion); // ends the program
@@ -325,9 +328,7 @@ void girisform::decide(LoginFetched fetched)
         m_windows.requestForm(this, requestFormAddress(Server::ServerSession::instance().webRoot(), m_idsi));
         exitProgram(0);
         return;
-    case LoginOutcome::WrongCredentials:
-        refuse(wrongCredentialsText(), int(DialogKind::Warning));
-        return;
+    case LoginOutcome::WrongCredentials: refuse(wrongCredentialsText(), int(DialogKind::Warning)); return;
     case LoginOutcome::Inactive:
         writeSettings();
         refuse(wrongCredentialsText(), int(DialogKind::Warning));

@@ -1,5 +1,8 @@
 #include "badgetabbar.h"
 
+#include "tabbaraccessible.h"
+
+#include <QAccessible>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -13,8 +16,8 @@ namespace Widgets {
 
 namespace {
 
-constexpr int kTitleInset = 5; // the title's rectangle: 5 px shorter at the top and the bottom
-constexpr int kBadgeInset = 2; // the badge's: 2 px smaller on every side,
+constexpr int kTitleInset = 5;      // the title's rectangle: 5 px shorter at the top and the bottom
+constexpr int kBadgeInset = 2;      // the badge's: 2 px smaller on every side,
 constexpr int kBadgeRightInset = 5; // but clear of the right edge, which styles draw inside the tab
 constexpr int kIconMargin = 6;
 
@@ -146,6 +149,7 @@ BadgeTabBar::BadgeTabBar(QWidget *parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    installTabBarAccessibility();
 }
 
 int BadgeTabBar::addTab(const QIcon &icon, const QString &caption)
@@ -157,6 +161,7 @@ int BadgeTabBar::addTab(const QIcon &icon, const QString &caption)
         emit currentChanged(index);
     }
     relayout();
+    notifyAccessibility(QAccessible::ObjectReorder, -1);
     return index;
 }
 
@@ -166,8 +171,12 @@ void BadgeTabBar::setTabCaption(int index, const QString &caption)
         return;
     Tab &tab = m_tabs[size_t(index)];
     tab.caption = caption;
-    tab.parsed = parseTabCaption(caption);
+    const TabCaption parsed = parseTabCaption(caption);
+    const bool renamed = parsed != tab.parsed;
+    tab.parsed = parsed;
     update(tabRect(index));
+    if (renamed)
+        notifyAccessibility(QAccessible::NameChanged, index);
 }
 
 QString BadgeTabBar::tabCaption(int index) const
@@ -209,6 +218,9 @@ void BadgeTabBar::setTabVisible(int index, bool visible)
         emit currentChanged(index);
     }
     relayout();
+    notifyAccessibility(QAccessible::ObjectReorder, -1);
+    if (m_current >= 0)
+        notifyAccessibility(QAccessible::Selection, m_current);
 }
 
 bool BadgeTabBar::isTabVisible(int index) const
@@ -222,7 +234,28 @@ void BadgeTabBar::setCurrentIndex(int index)
         return;
     m_current = index;
     update();
+    if (hasFocus())
+        notifyAccessibility(QAccessible::Focus, index);
+    notifyAccessibility(QAccessible::Selection, index);
     emit currentChanged(index);
+}
+
+// Screen readers follow the tabs through these events; `tab` -1 stands for the whole bar.
+// A tab's child number on the bus is its place among the shown tabs.
+void BadgeTabBar::notifyAccessibility(QAccessible::Event type, int tab)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(this, type);
+    if (tab >= 0) {
+        if (!isTabVisible(tab))
+            return;
+        int position = 0;
+        for (int i = 0; i < tab; ++i)
+            position += isTabVisible(i) ? 1 : 0;
+        event.setChild(position);
+    }
+    QAccessible::updateAccessibility(&event);
 }
 
 void BadgeTabBar::setTabSize(const QSize &size)

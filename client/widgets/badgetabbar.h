@@ -2,6 +2,7 @@
 
 #include "tabcaption.h"
 
+#include <QAccessible>
 #include <QIcon>
 #include <QStyle>
 #include <QWidget>
@@ -38,6 +39,7 @@ QFont badgeFont(const QFont &base);
 // A tab bar whose tabs all have one fixed size and flow into several rows when they do not
 // fit side by side. Captions are stored as given ("12=Stok Listesi") and drawn by
 // paintBadgeTab. A hidden tab takes no place; the current tab is always a visible one.
+// Screen readers see the bar as a page tab list of its shown tabs (tabbaraccessible.h).
 class BadgeTabBar final : public QWidget
 {
     Q_OBJECT
@@ -101,6 +103,7 @@ private:
     int firstVisibleFrom(int index, int step) const;
     void setHovered(int index);
     void relayout();
+    void notifyAccessibility(QAccessible::Event type, int tab);
 
     std::vector<Tab> m_tabs;
     QSize m_tabSize{120, 45};

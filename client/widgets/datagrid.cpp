@@ -197,11 +197,13 @@ void DataGrid::setGroupColumn(const QString &name)
         m_view->setColumnHidden(column, true); // the grouping column itself is not shown as a column
 }
 
-void DataGrid::setCellPainter(const QString &column, CellPainter painter)
+void DataGrid::setCellPainter(const QString &column, CellPainter painter, CellText text)
 {
     const int c = m_model->columnOf(column);
-    if (c >= 0)
-        m_delegate->setCellPainter(c, std::move(painter));
+    if (c < 0)
+        return;
+    m_delegate->setCellPainter(c, std::move(painter));
+    m_model->setCellText(c, std::move(text));
 }
 
 void DataGrid::setColumnVisible(const QString &name, bool visible)

@@ -57,7 +57,8 @@ public:
     void setRowIndicator(bool on);
     void setGroupColumn(const QString &name); // empty: no grouping
     void setPopupMenu(QMenu *menu) { m_popup = menu; }
-    void setCellPainter(const QString &column, CellPainter painter);
+    // An owner-drawn column's painter, and the words its cells stand for (see TableModel::setCellText).
+    void setCellPainter(const QString &column, CellPainter painter, CellText text = {});
 
     // --- columns, by name
     void setColumnVisible(const QString &name, bool visible);

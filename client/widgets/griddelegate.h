@@ -29,6 +29,12 @@ public:
     static void fitText(QStyleOptionViewItem &option);
     // Whether a fitted cell still leaves some of its text out.
     static bool textCut(const QStyleOptionViewItem &fitted);
+    // The lists toggle their check boxes themselves; the plain delegate's own toggling would
+    // swallow presses on the box and ask the read-only model to change.
+    bool editorEvent(QEvent *, QAbstractItemModel *, const QStyleOptionViewItem &, const QModelIndex &) override
+    {
+        return false;
+    }
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
 

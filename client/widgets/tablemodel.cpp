@@ -22,6 +22,7 @@ void TableModel::setColumns(std::vector<ColumnSpec> columns)
 {
     beginResetModel();
     m_specs = std::move(columns);
+    m_cellTexts.clear();
     m_filters.clear();
     m_sortColumn = -1;
     m_groupColumn = -1;
@@ -240,11 +241,31 @@ QString TableModel::displayText(int tableRow, int column) const
     return cellText(*m_table, tableRow, bound, m_kinds[size_t(column)]);
 }
 
+void TableModel::setCellText(int column, CellText text)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    m_cellTexts[column] = std::move(text);
+}
+
+QString TableModel::accessibleText(int tableRow, int column) const
+{
+    switch (m_kinds[size_t(column)]) {
+    case CellKind::IconMap: return displayText(tableRow, column);
+    case CellKind::OwnerDrawn: {
+        const auto found = m_cellTexts.find(column);
+        return found != m_cellTexts.end() && found->second ? found->second(*m_table, tableRow) : QString();
+    }
+    default: return {};
+    }
+}
+
 QString TableModel::groupText(int group) const
 {
     const ColumnSpec &columnSpec = m_specs[size_t(m_groupColumn)];
     const int first = m_order[size_t(m_groups[size_t(group)].begin)];
-    QString value = valueName(*m_table, first, m_bound[size_t(m_groupColumn)], m_kinds[size_t(m_groupColumn)], columnSpec);
+    QString value =
+        valueName(*m_table, first, m_bound[size_t(m_groupColumn)], m_kinds[size_t(m_groupColumn)], columnSpec);
     if (m_bound[size_t(m_groupColumn)] < 0 || m_table->isNull(first, m_bound[size_t(m_groupColumn)]))
         value = u"(Boş)"_s;
     return columnSpec.headerText() + u" : "_s + value;
@@ -286,6 +307,10 @@ QVariant TableModel::data(const QModelIndex &index, int role) const
         }
         return {};
     case Qt::ToolTipRole: return cellKind == CellKind::IconMap ? QVariant(displayText(row, column)) : QVariant();
+    case Qt::AccessibleTextRole: {
+        const QString text = accessibleText(row, column);
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    }
     case Qt::CheckStateRole:
         if (cellKind != CellKind::CheckBox)
             return {};
@@ -323,7 +348,12 @@ Qt::ItemFlags TableModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    // A check box cell says it is one, so that an unticked box is not taken for an empty cell.
+    // The lists toggle it themselves (the grid's delegate leaves clicks alone).
+    if (m_kinds[size_t(index.column())] == CellKind::CheckBox && rowKind(index.row()) == RowKind::Data)
+        return flags | Qt::ItemIsUserCheckable;
+    return flags;
 }
 
 void TableModel::relayout()

@@ -7,6 +7,7 @@
 
 #include <QAbstractTableModel>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +22,10 @@ struct FilterValue
     std::string key; // filterKey(); empty for the null value
     QString label;   // as the list shows it
 };
+
+// What an owner-drawn cell stands for, in words: the text screen readers and test tools read
+// for a cell that has no text of its own.
+using CellText = std::function<QString(const Protocol::ClientTable &table, int tableRow)>;
 
 // The model of every grid: a ClientTable (owned or shared) shown through declared columns.
 // Sorting, value filters and grouping are done here on the typed values through a permutation
@@ -116,6 +121,11 @@ public:
 
     // The shown text of a cell of a data row; the value name of mark columns when named.
     QString displayText(int tableRow, int column) const;
+    // Cells drawn as pictures (marks, statuses, owner-drawn) have no display text; the
+    // accessibility role gives their words instead: a mark's value name, an owner-drawn
+    // cell's text as given here. Check boxes are told apart by their check state.
+    void setCellText(int column, CellText text);
+    QString accessibleText(int tableRow, int column) const;
     QString groupText(int group) const;
 
 signals:
@@ -140,6 +150,7 @@ private:
     std::vector<ColumnSpec> m_specs;
     std::vector<int> m_bound;
     std::vector<CellKind> m_kinds;
+    std::map<int, CellText> m_cellTexts; // owner-drawn columns' words, by column
     std::shared_ptr<Protocol::ClientTable> m_table;
     bool m_detached = false;
     mutable std::vector<std::unique_ptr<ColumnKeys>> m_keys;
