@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -139,11 +140,20 @@ TEST(MainWindowAccessibility, HeaderValuesFollowTheirCaptions)
     header.saticilbl()->setText(u"MEHMET Telefonu: 555 email: m@x"_s);
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&header);
     ASSERT_NE(iface, nullptr);
+    // The captions and values sit inside the unfolded part; the folded line is hidden.
     QStringList texts;
-    for (int i = 0; i < iface->childCount(); ++i) {
-        if (iface->child(i)->role() == QAccessible::StaticText)
-            texts << iface->child(i)->text(QAccessible::Name);
-    }
+    const std::function<void(QAccessibleInterface *)> collect = [&](QAccessibleInterface *node) {
+        for (int i = 0; i < node->childCount(); ++i) {
+            QAccessibleInterface *child = node->child(i);
+            const auto *widget = qobject_cast<const QWidget *>(child->object());
+            if (widget && widget->isHidden())
+                continue;
+            if (child->role() == QAccessible::StaticText)
+                texts << child->text(QAccessible::Name);
+            collect(child);
+        }
+    };
+    collect(iface);
     EXPECT_EQ(texts, (QStringList{u"Kullanıcı: "_s, u"AHMET"_s, u"Firma: "_s, u"YILDIZ OTO"_s, u"Temsilci: "_s,
                                   u"MEHMET Telefonu: 555 email: m@x"_s}));
     EXPECT_EQ(labelsOf(header.cariadilbl()), QStringList{u"Firma: "_s});
