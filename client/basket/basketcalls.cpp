@@ -185,4 +185,33 @@ std::optional<bool> SiparisKaydet(Connection &bagc, const TSonucBilgisi &sbilgi,
     });
 }
 
+std::optional<qint32> newestOrderOf(const ClientTable &orders, qint32 verenid)
+{
+    const int idno = orders.columnIndex(u"IDNO");
+    const int veren = orders.columnIndex(u"VERENIDNO");
+    if (idno < 0)
+        return std::nullopt;
+    std::optional<qint32> newest;
+    for (int row = 0; row < orders.rowCount(); ++row) {
+        if (veren >= 0 && orders.value(row, veren).toInt() != verenid)
+            continue;
+        const qint32 id = orders.value(row, idno).toInt();
+        if (!newest || id > *newest)
+            newest = id;
+    }
+    return newest;
+}
+
+std::optional<qint32> placedOrderNumber(const Connection &bagc, const TSonucBilgisi &sbilgi)
+{
+    Connection copy = bagc.copy();
+    const Expected<ClientTable> orders = Server::callWithPlainOpen(copy, [&](TServerMethods1Client &proxy) {
+        observe(u"OncekiSiparisler"_s);
+        return proxy.OncekiSiparisler(sbilgi.FCARINO);
+    });
+    if (!orders)
+        return std::nullopt;
+    return newestOrderOf(*orders, sbilgi.FSirano);
+}
+
 } // namespace Basket

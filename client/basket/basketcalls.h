@@ -83,4 +83,12 @@ std::optional<Protocol::ClientTable> KargolarVer(Server::Connection &bagc, qint3
 std::optional<bool> SiparisKaydet(Server::Connection &bagc, const Protocol::TSonucBilgisi &sbilgi, qint32 td, qint32 kt,
                                   const QString &aciklama, qint32 kn);
 
+// The number of the order this user has just placed for the customer: the highest IDNO among
+// the customer's previous orders given by the session's user. The save answers only whether
+// it worked, so the number is read back; none when that read fails, and nothing is shown then.
+std::optional<qint32> placedOrderNumber(const Server::Connection &bagc, const Protocol::TSonucBilgisi &sbilgi);
+
+// The newest order given by user verenid in a previous-orders table, none when it has none.
+std::optional<qint32> newestOrderOf(const Protocol::ClientTable &orders, qint32 verenid);
+
 } // namespace Basket

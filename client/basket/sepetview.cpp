@@ -384,7 +384,10 @@ void SepetView::Gonder()
         SiparisKaydet(*m_host.bagc, *m_host.sbilgi, onay->td(), onay->kt(), onay->aciklama(), onay->KN());
     onay.reset();
     if (placed && *placed) {
-        information(u"Siparişiniz Gönderildi !"_s);
+        QString sent = u"Siparişiniz Gönderildi !"_s;
+        if (const std::optional<qint32> number = placedOrderNumber(*m_host.bagc, *m_host.sbilgi))
+            sent += u"\r\nSipariş No: "_s + QString::number(*number);
+        information(sent);
         // The ordered lines have left the basket: its totals follow at once.
         if (SepetYukle())
             SepetToplamlari();

@@ -168,7 +168,8 @@ inline void orderOnePart(App::TForm1 &form, const App::CatalogueViews &views, Ba
     EXPECT_EQ(preselected, 1);
     EXPECT_TRUE(summary.endsWith(u"Tutar    : "_s + toplam)) << summary.toStdString();
     ASSERT_FALSE(answerer.shown().isEmpty());
-    EXPECT_EQ(answerer.shown().last().text, u"Siparişiniz Gönderildi !"_s);
+    EXPECT_TRUE(answerer.shown().last().text.startsWith(u"Siparişiniz Gönderildi !\r\nSipariş No: "_s))
+        << answerer.shown().last().text.toStdString();
     EXPECT_EQ(answerer.shown().last().kind, Session::DialogKind::Information);
     // The basket was fetched again: the ordered line left it, the others stayed.
     EXPECT_LT(rowWhere(basket->sepet(), u"STOKNO", part.stokno), 0);

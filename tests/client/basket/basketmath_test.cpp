@@ -1,12 +1,15 @@
 // The basket's rules without a window: totals with a rounding after every addition, the
 // package quantity, the selection toggle and the quantity text.
 
+#include "client/basket/basketcalls.h"
 #include "client/basket/basketmath.h"
 
 #include "protocol/clienttable.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -133,3 +136,22 @@ TEST(QuantityText, ReadsWholeNumbersOnly)
 }
 
 } // namespace
+
+// The order number named after a save is the newest order given by this user: a
+// representative's order for the same customer placed a moment later is not his.
+TEST(PlacedOrder, NewestOrderOfTheGivingUser)
+{
+    Protocol::ClientTable orders;
+    orders.addColumn({u"IDNO"_s, Protocol::ColumnKind::Int32});
+    orders.addColumn({u"VERENIDNO"_s, Protocol::ColumnKind::Int32});
+    for (const auto &[idno, veren] : std::vector<std::pair<int, int>>{{7, 1}, {12, 1}, {9, 1}, {15, 4}})
+        orders.appendRow({idno, veren});
+    struct Case
+    {
+        qint32 verenid;
+        std::optional<qint32> expected;
+    };
+    for (const Case &c : {Case{1, 12}, Case{4, 15}, Case{5, std::nullopt}})
+        EXPECT_EQ(Basket::newestOrderOf(orders, c.verenid), c.expected) << c.verenid;
+    EXPECT_EQ(Basket::newestOrderOf(Protocol::ClientTable{}, 1), std::nullopt);
+}

@@ -77,8 +77,7 @@ TEST_F(Onay, OpensWithTheSecondDeliveryOptionAndNoCargoType)
     QList<QWidget *> expected;
     for (QAbstractButton *b : teslim + kargo)
         expected.append(b);
-    expected << w->kargoList() << w->aciklamagir() << w->evetButton()
-             << w->hayirButton();
+    expected << w->kargoList() << w->aciklamagir() << w->evetButton() << w->hayirButton();
     QList<QWidget *> chain{teslim.constFirst()};
     for (QWidget *next = teslim.constFirst()->nextInFocusChain(); next != teslim.constFirst() && chain.size() < 10;
          next = next->nextInFocusChain()) {
@@ -233,7 +232,7 @@ TEST_F(Onay, GonderPlacesTheSelectedLinesAsOneOrder)
     ASSERT_TRUE(user.ran());
     EXPECT_TRUE(summary.endsWith(u"Tutar    : "_s + toplam));
     ASSERT_EQ(m_answerer.shown().size(), 1);
-    EXPECT_EQ(m_answerer.shown().first().text, u"Siparişiniz Gönderildi !"_s);
+    const QString sent = m_answerer.shown().first().text;
     EXPECT_EQ(m_answerer.shown().first().kind, DialogKind::Information);
     // The basket was fetched again: only the line not ticked is left, and the badge and the
     // totals say so at once.
@@ -247,6 +246,8 @@ TEST_F(Onay, GonderPlacesTheSelectedLinesAsOneOrder)
                           u" ORDER BY idno DESC LIMIT 1"_s,
                           {m_sbilgi.FCARINO});
     ASSERT_TRUE(order.next());
+    // The message names the order the server has just stored.
+    EXPECT_EQ(sent, u"Siparişiniz Gönderildi !\r\nSipariş No: "_s + order.value(0).toString());
     EXPECT_EQ(order.value(1).toInt(), 2);
     EXPECT_EQ(order.value(2).toInt(), 3);
     EXPECT_EQ(order.value(3).toInt(), 6);
