@@ -126,14 +126,18 @@ void SepetView::buildLayout()
     connect(m_gonder, &QPushButton::clicked, this, &SepetView::Gonder);
     connect(m_excel, &QPushButton::clicked, this, &SepetView::exportExcel);
     connect(m_grid, &Widgets::DataGrid::sizingNeeded, this, [this] {
-        if (!m_grid->isEnabled())
-            return;
-        const QScreen *s = screen();
-        if (s && s->geometry().width() > kNarrowScreen)
-            m_grid->kolonBoyutla();
-        else
-            m_grid->fitColumnsToContent();
+        if (m_grid->isEnabled())
+            sizeColumns();
     });
+}
+
+void SepetView::sizeColumns()
+{
+    const QScreen *s = screen();
+    if (s && s->geometry().width() > kNarrowScreen)
+        m_grid->kolonBoyutla();
+    else
+        m_grid->fitColumnsToContent();
 }
 
 Protocol::ClientTable &SepetView::sepet()
@@ -184,6 +188,7 @@ void SepetView::load()
     steps.end = [this] {
         m_grid->attach();
         m_grid->setEnabled(true);
+        sizeColumns(); // the new lines' codes and amounts decide the least widths
         if (m_host.busy)
             m_host.busy(false);
     };

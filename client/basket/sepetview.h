@@ -94,6 +94,7 @@ signals:
 
 private:
     void buildLayout();
+    void sizeColumns();
     void installTable(Protocol::ClientTable &&table);
     void changeRow(int row);
     void addPart(const Catalogue::StockRow &part);

@@ -97,6 +97,7 @@ void ProductListView::finishLoad(bool hata, Protocol::ClientTable *result)
         m_grid->table() = std::move(*result);
     m_grid->attach();
     m_grid->setEnabled(true);
+    KolonBoyutla(); // the new rows' codes and amounts decide the least widths
     if (m_context.busy)
         m_context.busy->hide();
     if (succeeded && m_context.setCaption)

@@ -123,6 +123,7 @@ void StockListView::finishSearch(bool hata, Protocol::ClientTable *result)
         m_grid->table().clearRows(); // a failed search leaves an empty list
     m_grid->attach();
     m_grid->setEnabled(true);
+    KolonBoyutla(); // the new rows' codes and amounts decide the least widths
     m_loadedOnce = true;
     const bool succeeded = !hata && result;
     if (succeeded)
@@ -182,6 +183,7 @@ void StockListView::KolonBoyutla()
         const Widgets::TableModel *model = m_grid->model();
         std::vector<int> weights;
         std::vector<bool> shared;
+        std::vector<int> least;
         int fixedWidth = 0;
         for (int c = 0; c < model->columnCount(); ++c) {
             const Widgets::ColumnSpec &columnSpec = model->column(c);
@@ -193,8 +195,9 @@ void StockListView::KolonBoyutla()
                 fixedWidth += isPriceCell ? mode.fiyatBilgisiWidth : mode.oemWidth;
             weights.push_back(columnSpec.weight);
             shared.push_back(visible && !isPriceCell && !isOem);
+            least.push_back(shared.back() ? m_grid->leastWidth(c) : 0);
         }
-        const std::vector<int> widths = Widgets::KolonBoyutla(weights, shared, m_grid->width() - fixedWidth);
+        const std::vector<int> widths = Widgets::fitColumnWidths(weights, shared, least, m_grid->width() - fixedWidth);
         for (int c = 0; c < model->columnCount(); ++c) {
             if (shared[size_t(c)])
                 m_grid->setColumnWidth(model->column(c).name, widths[size_t(c)]);

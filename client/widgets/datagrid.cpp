@@ -6,6 +6,7 @@
 #include "gridview.h"
 #include "kolonboyutla.h"
 
+#include <QEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -79,7 +80,15 @@ DataGrid::DataGrid(QWidget *parent)
     connect(m_header, &GridHeader::filterButtonClicked, this,
             [this](int column, const QPoint &pos) { openFilter(column, pos); });
     connect(m_header, &QHeaderView::sectionMoved, this, [this] { saveLayout(); });
-    connect(m_header, &QHeaderView::sectionResized, this, [this] { saveLayout(); });
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int, int oldSize, int newSize) {
+        if (m_footerWanted && (oldSize == 0) != (newSize == 0))
+            showFooterIfItHasSomething(); // a column was shown or hidden
+        saveLayout();
+    });
+    // The least widths follow the values and captions shown.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_leastWidths.clear(); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { m_leastWidths.clear(); });
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this] { m_leastWidths.clear(); });
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         m_resetTable = &m_model->table();
         m_resetTableRow = currentTableRow();
@@ -109,6 +118,7 @@ void DataGrid::setColumns(std::vector<ColumnSpec> columns)
     for (int c = 0; c < m_model->columnCount(); ++c)
         m_view->setColumnHidden(c, !m_model->column(c).visible);
     --m_updating;
+    showFooterIfItHasSomething();
 }
 
 void DataGrid::detach()
@@ -176,7 +186,18 @@ void DataGrid::setFilterButtons(bool on)
 
 void DataGrid::setFooterVisible(bool on)
 {
-    m_footer->setVisible(on);
+    m_footerWanted = on;
+    showFooterIfItHasSomething();
+}
+
+// A footer row whose columns are all hidden would be an empty strip: it gives its height to
+// the rows until one of them is shown again.
+void DataGrid::showFooterIfItHasSomething()
+{
+    bool something = false;
+    for (int c = 0; c < m_model->columnCount() && !something; ++c)
+        something = m_model->column(c).summary != Summary::None && !m_view->isColumnHidden(c);
+    m_footer->setVisible(m_footerWanted && something);
 }
 
 void DataGrid::setColumnCustomisation(bool on)
@@ -214,6 +235,7 @@ void DataGrid::setColumnVisible(const QString &name, bool visible)
     ++m_updating;
     m_view->setColumnHidden(c, !visible);
     --m_updating;
+    showFooterIfItHasSomething();
     m_footer->update();
 }
 
@@ -282,14 +304,19 @@ void DataGrid::kolonBoyutla()
         weights.push_back(m_model->column(c).weight);
         visible.push_back(!m_view->isColumnHidden(c));
     }
-    const std::vector<int> widths = KolonBoyutla(weights, visible, width());
+    // A shown column of weight 0 (one the user switched on) gets its least width rather than
+    // vanishing.
+    std::vector<int> least(visible.size(), 0);
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (visible[size_t(c)])
+            least[size_t(c)] = leastWidth(c);
+    }
+    const std::vector<int> widths = fitColumnWidths(weights, visible, least, width());
     ++m_updating;
     m_view->setUpdatesEnabled(false);
     for (int c = 0; c < m_model->columnCount(); ++c) {
-        // A shown column of weight 0 (one the user switched on) keeps the header's smallest
-        // width rather than vanishing.
         if (visible[size_t(c)])
-            m_view->setColumnWidth(c, std::max(widths[size_t(c)], m_header->minimumSectionSize()));
+            m_view->setColumnWidth(c, widths[size_t(c)]);
     }
     m_view->setUpdatesEnabled(true);
     --m_updating;
@@ -310,7 +337,7 @@ void DataGrid::fitColumnsToContent()
     for (int c = 0; c < m_model->columnCount(); ++c) {
         if (m_view->isColumnHidden(c))
             continue;
-        int w = m_header->contentWidth(c);
+        int w = std::max(m_header->contentWidth(c), leastWidth(c));
         for (int r = first; r < last; ++r) {
             if (m_model->rowKind(r) == TableModel::RowKind::Data)
                 w = std::max(w, m_delegate->sizeHint(option, m_model->index(r, c)).width() + 8);
@@ -319,6 +346,35 @@ void DataGrid::fitColumnsToContent()
     }
     m_view->setUpdatesEnabled(true);
     --m_updating;
+}
+
+int DataGrid::leastWidth(int column) const
+{
+    if (column < 0 || column >= m_model->columnCount())
+        return 0;
+    if (m_leastWidths.size() != size_t(m_model->columnCount())) {
+        m_leastWidths.assign(size_t(m_model->columnCount()), 0);
+        const QFont font = m_view->font();
+        // A word of a description wider than about twelve letters may end in "…".
+        const int longestWord = GridDelegate::wholeTextWidth(QString(12, u'M'), font, m_view);
+        for (int c = 0; c < m_model->columnCount(); ++c) {
+            const bool whole = m_model->keepsWhole(c);
+            int w = std::max(m_header->minimumSectionSize(), m_header->leastWidth(c));
+            for (const QString &text : m_model->widestTexts(c, QFontMetrics(font))) {
+                const int needed = GridDelegate::wholeTextWidth(text, font, m_view);
+                w = std::max(w, whole ? needed : std::min(needed, longestWord));
+            }
+            m_leastWidths[size_t(c)] = w;
+        }
+    }
+    return m_leastWidths[size_t(column)];
+}
+
+void DataGrid::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_leastWidths.clear();
+    QWidget::changeEvent(event);
 }
 
 int DataGrid::currentTableRow() const

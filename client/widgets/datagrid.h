@@ -71,10 +71,15 @@ public:
     QStringList customisableColumns() const; // what the customisation menu lists, in order
     QStringList visibleColumnsInOrder() const;
 
-    // Proportional sizing by weights over the grid's width, inside one update.
+    // Proportional sizing by weights over the grid's width, inside one update; no column
+    // narrower than its least width (the grid then scrolls sideways).
     void kolonBoyutla();
-    // Each visible column as wide as its header and the cells of the rows now in view.
+    // Each visible column as wide as its header and the cells of the rows now in view, and an
+    // amount, date or code column as wide as its widest value in the whole table.
     void fitColumnsToContent();
+    // The narrowest a column is made: its caption whole on the header's lines and, for an
+    // amount, date or code, its widest value whole on one line.
+    int leastWidth(int column) const;
 
     // --- rows
     int currentTableRow() const; // -1 when no data row is focused
@@ -99,9 +104,11 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void saveLayout();
+    void showFooterIfItHasSomething();
     void onCurrentChanged(const QModelIndex &current);
 
     TableModel *m_model;
@@ -113,10 +120,12 @@ private:
     QMetaObject::Connection m_sortConnection;
     std::vector<bool> m_offered;
     bool m_customisation = true;
+    bool m_footerWanted = false;
     int m_updating = 0; // programmatic layout changes are not the user's and are not saved
     std::unique_ptr<GridLayoutStore> m_store;
     QString m_gridName;
     std::optional<GridLayout> m_defaultLayout;
+    mutable std::vector<int> m_leastWidths; // by column; empty until asked after a change
     const Protocol::ClientTable *m_resetTable = nullptr;
     int m_resetTableRow = -1;
 };

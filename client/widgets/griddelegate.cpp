@@ -85,7 +85,7 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     }
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    fitText(opt);
+    fitText(opt, m_model->keepsWhole(index.column()));
     const QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
 }
@@ -114,7 +114,7 @@ bool GridDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const Q
         if (kind != CellKind::IconMap && kind != CellKind::CheckBox && kind != CellKind::OwnerDrawn) {
             QStyleOptionViewItem opt = option;
             initStyleOption(&opt, index);
-            fitText(opt);
+            fitText(opt, m_model->keepsWhole(index.column()));
             if (textCut(opt)) {
                 QToolTip::showText(event->globalPos(), opt.text, view, option.rect);
                 return true;
@@ -124,38 +124,29 @@ bool GridDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const Q
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
-// A cell's text that is wider than its column: words wrap onto the lines the row's height holds
-// (a description), and a single word or number (a part code, an amount) is written smaller,
-// down to three quarters of the font, before anything is cut. An amount that ends in "…" is
-// one that cannot be read.
-void GridDelegate::fitText(QStyleOptionViewItem &opt)
+// A cell's text that is wider than its column: the words of a description wrap onto the lines
+// the row's height holds, and what still does not fit ends in "…" with its tool tip. The font
+// is never made smaller. An amount, a date or a code (whole) never wraps: its column is made
+// as wide as its widest value instead.
+void GridDelegate::fitText(QStyleOptionViewItem &opt, bool whole)
 {
-    if (opt.text.isEmpty())
+    if (opt.text.isEmpty() || whole)
         return;
     const QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
     const int room = opt.rect.width() - 2 * margin;
-    QFontMetrics metrics(opt.font);
+    const QFontMetrics metrics(opt.font);
     if (room <= 0 || metrics.horizontalAdvance(opt.text) <= room)
         return;
-    if (opt.text.contains(u' ') && opt.rect.height() >= 2 * metrics.lineSpacing()) {
+    if (opt.text.contains(u' ') && opt.rect.height() >= 2 * metrics.lineSpacing())
         opt.features |= QStyleOptionViewItem::WrapText;
-        return;
-    }
-    QFont font = opt.font;
-    const bool pixels = font.pixelSize() > 0;
-    const qreal size = pixels ? font.pixelSize() : font.pointSizeF();
-    for (qreal step = size - 1; step >= size * 0.75; step -= 1) {
-        if (pixels)
-            font.setPixelSize(int(step));
-        else
-            font.setPointSizeF(step);
-        metrics = QFontMetrics(font);
-        if (metrics.horizontalAdvance(opt.text) <= room)
-            break;
-    }
-    opt.font = font;
-    opt.fontMetrics = metrics;
+}
+
+int GridDelegate::wholeTextWidth(const QString &text, const QFont &font, const QWidget *widget)
+{
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    return QFontMetrics(font).horizontalAdvance(text) + 2 * margin + 6;
 }
 
 QSize GridDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

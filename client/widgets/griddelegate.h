@@ -25,8 +25,11 @@ public:
     void setCellPainter(int column, CellPainter painter);
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    // Makes a text cell's option fit its rectangle: wrapped words, or a smaller font.
-    static void fitText(QStyleOptionViewItem &option);
+    // Makes a text cell's option fit its rectangle: the words of a description wrap in a row
+    // tall enough; a whole value (amount, date, code) is left on its one line.
+    static void fitText(QStyleOptionViewItem &option, bool whole = false);
+    // The width a column needs to show a text whole on one line in the font.
+    static int wholeTextWidth(const QString &text, const QFont &font, const QWidget *widget);
     // Whether a fitted cell still leaves some of its text out.
     static bool textCut(const QStyleOptionViewItem &fitted);
     // The lists toggle their check boxes themselves; the plain delegate's own toggling would

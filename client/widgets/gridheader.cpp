@@ -17,7 +17,7 @@ namespace Widgets {
 namespace {
 constexpr int kButtonWidth = 16;
 constexpr int kSortMarkWidth = 12; // the sort column's arrow, right of its caption
-}
+} // namespace
 
 HeaderCaption layoutHeaderCaption(const QString &caption, const QFontMetrics &metrics, int width, int maxLines)
 {
@@ -128,6 +128,30 @@ int GridHeader::contentWidth(int logicalIndex) const
     return sectionSizeFromContents(logicalIndex).width() + (m_filterButtons ? kButtonWidth + 4 : 0);
 }
 
+int GridHeader::leastWidth(int logicalIndex) const
+{
+    const QString caption = captionText(logicalIndex).simplified();
+    const QFontMetrics metrics(font());
+    // The style's margins around the caption, as captionRect takes them off a section.
+    constexpr int kProbe = 1000;
+    const QRect probe = captionRect(logicalIndex, QRect(0, 0, kProbe, height()), false);
+    const int margins = kProbe - probe.width() + (isSortColumn(logicalIndex) ? 0 : kSortMarkWidth);
+    const int lines = std::max(1, probe.height() / metrics.lineSpacing());
+    int low = 0;
+    for (const QString &word : caption.split(u' ', Qt::SkipEmptyParts))
+        low = std::max(low, metrics.horizontalAdvance(word));
+    int high = std::max(low, metrics.horizontalAdvance(caption));
+    // The narrowest width that keeps the caption whole on its lines.
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (layoutHeaderCaption(caption, metrics, mid, lines).cut)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low + margins;
+}
+
 int GridHeader::buttonAt(const QPoint &pos) const
 {
     const int logical = logicalIndexAt(pos);
@@ -172,8 +196,8 @@ void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalI
     const bool button = buttonShown(logicalIndex);
     const QRect textRect = captionRect(logicalIndex, rect, button);
     const QFontMetrics metrics(painter->font());
-    const HeaderCaption caption = layoutHeaderCaption(opt.text, metrics, textRect.width(),
-                                                      textRect.height() / metrics.lineSpacing());
+    const HeaderCaption caption =
+        layoutHeaderCaption(opt.text, metrics, textRect.width(), textRect.height() / metrics.lineSpacing());
     opt.text.clear();
     opt.sortIndicator = QStyleOptionHeader::None;
     painter->save();

@@ -38,6 +38,10 @@ public:
     QRect filterButtonRect(int logicalIndex) const;
     // The width a section needs for its caption, sort mark and filter button.
     int contentWidth(int logicalIndex) const;
+    // The narrowest width at which the caption is still whole on the lines the header holds
+    // (wrapped at its spaces), with room for the sort mark; the filter button then shows
+    // under the mouse.
+    int leastWidth(int logicalIndex) const;
     // The caption as the section now draws it, and the section's tool tip (empty when the
     // caption is shown whole).
     HeaderCaption captionLayout(int logicalIndex) const;

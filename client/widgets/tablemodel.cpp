@@ -3,7 +3,11 @@
 #include "cellformat.h"
 #include "turkishtext.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <numeric>
 #include <unordered_map>
 
@@ -239,6 +243,143 @@ QString TableModel::displayText(int tableRow, int column) const
     if (m_kinds[size_t(column)] == CellKind::IconMap)
         return valueName(*m_table, tableRow, bound, CellKind::IconMap, m_specs[size_t(column)]);
     return cellText(*m_table, tableRow, bound, m_kinds[size_t(column)]);
+}
+
+namespace {
+// Part codes, OEM numbers, customer and document codes: texts that are read as one piece.
+bool isCodeColumn(const QString &name)
+{
+    static const QStringList codes{u"BARKOD"_s, u"OEMNO"_s,   u"STOKKODU"_s, u"STOKCARIKOD"_s, u"CARIKOD"_s,
+                                   u"EVRAK"_s,  u"EVRAKNO"_s, u"BELGENO"_s,  u"SIPARISNO"_s,   u"FATURANO"_s,
+                                   u"SIRANO"_s, u"IDNO"_s,    u"ESDEGER"_s,  u"URETICIKOD"_s};
+    return codes.contains(name, Qt::CaseInsensitive);
+}
+} // namespace
+
+bool TableModel::keepsWhole(int column) const
+{
+    if (column < 0 || column >= columnCount())
+        return false;
+    switch (m_kinds[size_t(column)]) {
+    case CellKind::Number:
+    case CellKind::Money:
+    case CellKind::Date:
+    case CellKind::DateTime: return true;
+    case CellKind::Text: return isCodeColumn(m_specs[size_t(column)].name);
+    default: return false;
+    }
+}
+
+QStringList TableModel::widestTexts(int column, const QFontMetrics &metrics) const
+{
+    const int bound = column >= 0 && column < columnCount() ? m_bound[size_t(column)] : -1;
+    if (m_detached || bound < 0 || m_table->rowCount() == 0)
+        return {};
+    if (!keepsWhole(column))
+        return m_kinds[size_t(column)] == CellKind::Text ? widestPieces(column, metrics, true) : QStringList();
+    const Protocol::ClientTable &table = *m_table;
+    const int rows = table.rowCount();
+    QStringList texts;
+    switch (m_kinds[size_t(column)]) {
+    case CellKind::Number:
+    case CellKind::Money: {
+        // With thousands separators and the same width for every digit, the widest shown
+        // number is the largest or the most negative one.
+        int largest = -1, smallest = -1;
+        for (int row = 0; row < rows; ++row) {
+            if (table.isNull(row, bound))
+                continue;
+            const double v = table.number(row, bound);
+            if (largest < 0 || v > table.number(largest, bound))
+                largest = row;
+            if (smallest < 0 || v < table.number(smallest, bound))
+                smallest = row;
+        }
+        for (int row : {largest, smallest}) {
+            if (row >= 0)
+                texts.append(displayText(row, column));
+        }
+        break;
+    }
+    case CellKind::Date:
+    case CellKind::DateTime: {
+        // Dates are written in one fixed form; a handful of rows gives its width.
+        for (int row = 0, seen = 0; row < rows && seen < 4; ++row) {
+            if (!table.isNull(row, bound)) {
+                texts.append(displayText(row, column));
+                ++seen;
+            }
+        }
+        break;
+    }
+    default: texts = widestPieces(column, metrics, false); break;
+    }
+    return texts;
+}
+
+// The few texts (or, by words, the few words) of a text column that are widest in a font. Each
+// row's width is estimated from a table of letter advances over its UTF-8 bytes, which costs
+// next to nothing for 100,000 rows; the caller measures the few kept exactly.
+QStringList TableModel::widestPieces(int column, const QFontMetrics &metrics, bool byWords) const
+{
+    const int bound = m_bound[size_t(column)];
+    const Protocol::ClientTable &table = *m_table;
+    std::array<int, 128> advance{};
+    for (int c = 32; c < 127; ++c)
+        advance[size_t(c)] = metrics.horizontalAdvance(QChar(c));
+    // A letter beyond ASCII (a Turkish one) is counted as wide as the widest capital.
+    const int other = metrics.horizontalAdvance(u'Ş');
+
+    struct Piece
+    {
+        int width;
+        int row;
+        std::size_t offset;
+        std::size_t length;
+        bool operator>(const Piece &p) const { return width > p.width; }
+    };
+    constexpr std::size_t kCandidates = 8;
+    std::vector<Piece> widest; // a min-heap of the widest pieces so far
+    auto keep = [&widest](const Piece &piece) {
+        if (widest.size() < kCandidates) {
+            widest.push_back(piece);
+            std::push_heap(widest.begin(), widest.end(), std::greater<>());
+        } else if (piece.width > widest.front().width) {
+            std::pop_heap(widest.begin(), widest.end(), std::greater<>());
+            widest.back() = piece;
+            std::push_heap(widest.begin(), widest.end(), std::greater<>());
+        }
+    };
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const std::string_view text = table.utf8(row, bound);
+        Piece best{0, row, 0, 0};
+        std::size_t start = 0;
+        int width = 0;
+        for (std::size_t i = 0; i <= text.size(); ++i) {
+            const unsigned char byte = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+            const bool breaks = i == text.size() || (byWords && (byte == ' ' || byte == '\n' || byte == '\r'));
+            if (breaks) {
+                if (width > best.width)
+                    best = {width, row, start, i - start};
+                start = i + 1;
+                width = 0;
+            } else if (byte < 0x80) {
+                width += advance[byte];
+            } else if (byte >= 0xC0) {
+                width += other; // the lead byte of a letter; its continuation bytes add nothing
+            }
+        }
+        if (best.length > 0)
+            keep(best);
+    }
+    QStringList pieces;
+    for (const Piece &p : widest) {
+        if (byWords)
+            pieces.append(QString::fromUtf8(table.utf8(p.row, bound).substr(p.offset, p.length)));
+        else
+            pieces.append(displayText(p.row, column));
+    }
+    return pieces;
 }
 
 void TableModel::setCellText(int column, CellText text)

@@ -14,6 +14,8 @@
 #include <unordered_set>
 #include <vector>
 
+class QFontMetrics;
+
 namespace Widgets {
 
 // One entry of a column's value list (the header filter).
@@ -121,6 +123,14 @@ public:
 
     // The shown text of a cell of a data row; the value name of mark columns when named.
     QString displayText(int tableRow, int column) const;
+    // Amounts, quantities, dates and codes are shown whole on one line: their column is made
+    // as wide as its widest value rather than wrapping, shrinking or cutting them.
+    bool keepsWhole(int column) const;
+    // For such a column, the shown texts among which the widest of the whole table is (the
+    // largest and the most negative number, the widest codes in the font): measuring these few
+    // stands for measuring every row. For a text column that may wrap, its widest words, so that
+    // a word is cut only when it is very long. Empty for other columns and for an empty or detached table.
+    QStringList widestTexts(int column, const QFontMetrics &metrics) const;
     // Cells drawn as pictures (marks, statuses, owner-drawn) have no display text; the
     // accessibility role gives their words instead: a mark's value name, an owner-drawn
     // cell's text as given here. Check boxes are told apart by their check state.
@@ -144,6 +154,7 @@ private:
     void rebuildEntries();
     void relayout();
     const ColumnKeys &keys(int tableColumn) const;
+    QStringList widestPieces(int column, const QFontMetrics &metrics, bool byWords) const;
     bool passesFilters(int tableRow, int exceptColumn) const;
     int entryRow(int groupIndex, bool footer) const;
 

@@ -7,12 +7,14 @@
 #include "client/catalogue/stocklistview.h"
 #include "client/session/uppercaseedit.h"
 #include "client/widgets/datagrid.h"
+#include "client/widgets/griddelegate.h"
 #include "client/widgets/gridview.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTimer>
@@ -211,20 +213,29 @@ TEST_F(StockList, WideAndNarrowModesFollowTheWindowWidth)
         EXPECT_FALSE(grid->isColumnVisible(column)) << column.toStdString();
     EXPECT_TRUE(grid->isColumnVisible(Catalogue::kFiyatBilgisi.toString()));
     EXPECT_EQ(grid->columnWidth(Catalogue::kFiyatBilgisi.toString()), 150);
-    // The rest by weight: every visible column of weight w is w × one share wide.
-    const int share = grid->columnWidth(u"BARKOD"_s) / 2;
-    EXPECT_GT(share, 0);
-    EXPECT_EQ(grid->columnWidth(u"ADI"_s), 3 * share);
-    EXPECT_EQ(grid->columnWidth(u"DURUM"_s), share);
-    // With the price cell's fixed width the narrow list still fits: no column is out of sight.
+    // The rest by weight, none narrower than it needs: the codes whole, the captions whole.
+    const Widgets::TableModel *model = grid->model();
     int total = 0;
-    for (const QString &column : grid->visibleColumnsInOrder())
+    for (const QString &column : grid->visibleColumnsInOrder()) {
         total += grid->columnWidth(column);
-    EXPECT_LE(total, grid->width() - 20);
-    EXPECT_GE(total, grid->width() - 30 - 40) << "and it fills the width, less a share's rounding";
+        if (column != Catalogue::kFiyatBilgisi) {
+            EXPECT_GE(grid->columnWidth(column), grid->leastWidth(model->columnOf(column))) << column.toStdString();
+        }
+    }
+    const int barkod = model->columnOf(u"BARKOD");
+    for (int row = 0; row < grid->table().rowCount(); ++row) {
+        EXPECT_GE(
+            grid->columnWidth(u"BARKOD"_s),
+            Widgets::GridDelegate::wholeTextWidth(model->displayText(row, barkod), grid->view()->font(), grid->view()));
+    }
+    // What does not fit the window is reached by the horizontal scroll bar.
+    QCoreApplication::processEvents();
+    if (total > grid->view()->viewport()->width()) {
+        EXPECT_GT(grid->view()->horizontalScrollBar()->maximum(), 0);
+    }
 
-    // A resize while a search runs changes nothing; the next resize after it does. The search
-    // goes to a peer that holds it until the test lets it fail.
+    // A resize while a search runs changes nothing; the end of the search sizes the list for
+    // the window it now has. The search goes to a peer that holds it until the test lets it fail.
     QTcpServer holder;
     ASSERT_TRUE(holder.listen(QHostAddress::LocalHost));
     QList<QTcpSocket *> held;
@@ -246,9 +257,8 @@ TEST_F(StockList, WideAndNarrowModesFollowTheWindowWidth)
     for (QTcpSocket *socket : held)
         socket->abort();
     ASSERT_TRUE(waitFor([&] { return finished.count() > 0; }));
-    EXPECT_EQ(grid->rowHeight(), 100);
-    m_window.resize(1301, 700);
-    ASSERT_TRUE(waitFor([&] { return grid->rowHeight() == twoLines; }));
+    EXPECT_EQ(grid->rowHeight(), twoLines);
+    EXPECT_TRUE(grid->isColumnVisible(u"NETFIYAT"_s));
 }
 
 TEST_F(StockList, PopupMenuAndDoubleClick)

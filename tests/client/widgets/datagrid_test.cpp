@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QDir>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QMenu>
 #include <QSignalSpy>
@@ -51,6 +52,31 @@ TEST(KolonBoyutla, WeightTimesWholeUnitOfTheWidthLessThirty)
     };
     for (const auto &c : cases)
         EXPECT_EQ(KolonBoyutla(c.weights, c.visible, c.width), c.expected) << c.width;
+}
+
+TEST(KolonBoyutla, ALeastWidthIsKeptAndTheRestIsSharedByWeight)
+{
+    const struct
+    {
+        std::vector<int> weights;
+        std::vector<bool> visible;
+        std::vector<int> least;
+        int width;
+        std::vector<int> expected;
+    } cases[] = {
+        // Every share is enough: the plain proportional widths.
+        {{3, 2, 5}, {true, true, true}, {100, 50, 10}, 1030, {300, 200, 500}},
+        // The second column needs 260: it gets it, and 740 goes to weights 3 + 5 (92 each).
+        {{3, 2, 5}, {true, true, true}, {100, 260, 10}, 1030, {276, 260, 460}},
+        // Pinning one column makes another fall short in turn.
+        {{1, 1, 8}, {true, true, true}, {150, 95, 0}, 1030, {150, 95, 752}},
+        // The least widths alone are wider than the grid: each gets its own, the grid scrolls.
+        {{1, 1}, {true, true}, {400, 300}, 330, {400, 300}},
+        // A hidden column stays at 0 whatever its least width.
+        {{1, 1}, {true, false}, {10, 900}, 230, {200, 0}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fitColumnWidths(c.weights, c.visible, c.least, c.width), c.expected) << c.width;
 }
 
 std::vector<ColumnSpec> gridColumns()
@@ -105,8 +131,9 @@ TEST_F(DataGridTest, ProportionalSizingOverTheGridsWidth)
     grid.setColumns(columnSpecs);
     grid.setColumnVisible(u"TARIH"_s, true);
     grid.kolonBoyutla();
-    EXPECT_EQ(grid.columnWidth(u"TARIH"_s), grid.view()->horizontalHeader()->minimumSectionSize());
-    EXPECT_GT(grid.columnWidth(u"TARIH"_s), 0);
+    const int tarih = grid.model()->columnOf(u"TARIH");
+    EXPECT_EQ(grid.columnWidth(u"TARIH"_s), grid.leastWidth(tarih));
+    EXPECT_GE(grid.columnWidth(u"TARIH"_s), QFontMetrics(grid.view()->font()).horizontalAdvance(u"01.03.2024"_s));
 
     QSignalSpy sizing(&grid, &DataGrid::sizingNeeded);
     grid.resize(800, 500);
@@ -120,6 +147,45 @@ TEST_F(DataGridTest, FitToContentMeasuresCaptionsAndTheRowsInView)
     const QFontMetrics fm(grid.view()->font());
     EXPECT_GE(grid.columnWidth(u"ADI"_s), fm.horizontalAdvance(u"İnce kayış"_s));
     EXPECT_GE(grid.columnWidth(u"FIYAT"_s), fm.horizontalAdvance(u"2.000.000,00"_s));
+}
+
+// A narrow grid: the amounts, dates and codes keep their widest value whole on one line, no
+// caption is cut, the descriptions give up their room, and the grid scrolls sideways.
+TEST_F(DataGridTest, ANarrowGridCutsNoAmountDateOrCaptionAndScrollsSideways)
+{
+    Protocol::ClientTable table = stockTable();
+    table.setValue(0, table.columnIndex(u"FIYAT"), 15780123.45);
+    table.setValue(1, table.columnIndex(u"FIYAT"), -2500000.0);
+    grid.setTable(std::move(table));
+    grid.setFilterButtons(true);
+    grid.setColumnVisible(u"TARIH"_s, true);
+    for (int width : {1030, 420}) {
+        grid.resize(width, 300);
+        QCoreApplication::processEvents();
+        grid.kolonBoyutla();
+        QCoreApplication::processEvents();
+        const QFont font = grid.view()->font();
+        for (int c = 0; c < grid.model()->columnCount(); ++c) {
+            if (grid.view()->isColumnHidden(c))
+                continue;
+            EXPECT_FALSE(grid.header()->captionLayout(c).cut) << width << " " << c;
+            if (!grid.model()->keepsWhole(c))
+                continue;
+            for (int row = 0; row < grid.model()->table().rowCount(); ++row) {
+                const QString text = grid.model()->displayText(row, c);
+                EXPECT_GE(grid.view()->columnWidth(c), GridDelegate::wholeTextWidth(text, font, grid.view()))
+                    << width << " " << text.toStdString();
+            }
+        }
+    }
+    EXPECT_GT(grid.view()->horizontalScrollBar()->maximum(), 0);
+    // The widest amount is the negative one with its sign.
+    const int fiyat = grid.model()->columnOf(u"FIYAT");
+    EXPECT_TRUE(grid.model()->widestTexts(fiyat, grid.view()->fontMetrics()).contains(u"-2.500.000,00"_s));
+    // A description stands for its longest words: "amortisör" is among them, "kayış" is not.
+    const QStringList words = grid.model()->widestTexts(grid.model()->columnOf(u"ADI"), grid.view()->fontMetrics());
+    EXPECT_TRUE(words.contains(u"amortisör"_s)) << words.join(u'|').toStdString();
+    EXPECT_FALSE(words.contains(u"İnce kayış"_s));
 }
 
 TEST_F(DataGridTest, HeaderClicksSortUnlessSortingIsOff)
@@ -292,8 +358,11 @@ TEST(HeaderCaption, WrapsWholeWordsAndCutsOnlyWhatDoesNotFit)
         {u"  İSTANBUL   DEPO "_s, istanbul, 2, {u"İSTANBUL"_s, u"DEPO"_s}, false},
         {u"İSTANBUL DEPO"_s, whole - 1, 1, {fm.elidedText(u"İSTANBUL DEPO"_s, Qt::ElideRight, whole - 1)}, true},
         {u"İSTANBUL DEPO"_s, istanbul, 0, {fm.elidedText(u"İSTANBUL DEPO"_s, Qt::ElideRight, istanbul)}, true},
-        {u"Kampanyalı"_s, fm.horizontalAdvance(u"Kamp"_s), 2,
-         {fm.elidedText(u"Kampanyalı"_s, Qt::ElideRight, fm.horizontalAdvance(u"Kamp"_s))}, true},
+        {u"Kampanyalı"_s,
+         fm.horizontalAdvance(u"Kamp"_s),
+         2,
+         {fm.elidedText(u"Kampanyalı"_s, Qt::ElideRight, fm.horizontalAdvance(u"Kamp"_s))},
+         true},
         {QString(), 50, 2, {}, false},
     };
     for (const Case &c : cases) {
@@ -303,7 +372,7 @@ TEST(HeaderCaption, WrapsWholeWordsAndCutsOnlyWhatDoesNotFit)
     }
 }
 
-TEST(GridCellText, AmountsAndCodesShrinkBeforeTheyAreCutAndWordsWrapInTallRows)
+TEST(GridCellText, WordsWrapInTallRowsAndNothingIsWrittenSmaller)
 {
     QFont base(u"DejaVu Sans"_s);
     base.setPixelSize(13);
@@ -317,43 +386,31 @@ TEST(GridCellText, AmountsAndCodesShrinkBeforeTheyAreCutAndWordsWrapInTallRows)
         return o;
     };
     const int amount = QFontMetrics(base).horizontalAdvance(u"1.845,20"_s);
-
-    // Fits: untouched.
-    QStyleOptionViewItem fits = option(u"1.845,20"_s, amount + 20, 60);
-    GridDelegate::fitText(fits);
-    EXPECT_EQ(fits.font.pixelSize(), 13);
-    EXPECT_FALSE(fits.features & QStyleOptionViewItem::WrapText);
-
-    // A little too narrow: a smaller font that shows the whole amount.
-    QStyleOptionViewItem amountCell = option(u"1.845,20"_s, amount - 4, 60);
-    GridDelegate::fitText(amountCell);
-    EXPECT_LT(amountCell.font.pixelSize(), 13);
-    EXPECT_GE(amountCell.font.pixelSize(), 10);
-    EXPECT_LE(QFontMetrics(amountCell.font).horizontalAdvance(u"1.845,20"_s), amount - 4);
-
-    // Far too narrow: no smaller than three quarters; the style cuts the rest.
-    QStyleOptionViewItem tiny = option(u"1.845,20"_s, amount / 3, 60);
-    GridDelegate::fitText(tiny);
-    EXPECT_GE(tiny.font.pixelSize(), 10);
-
-    // Words in a row tall enough for two lines wrap at the font's size.
-    QStyleOptionViewItem words = option(u"ÖN FREN BALATASI SOL"_s, amount, 60);
-    GridDelegate::fitText(words);
-    EXPECT_TRUE(words.features & QStyleOptionViewItem::WrapText);
-    EXPECT_EQ(words.font.pixelSize(), 13);
-    QStyleOptionViewItem flat = option(u"ÖN FREN BALATASI SOL"_s, amount, 20);
-    GridDelegate::fitText(flat);
-    EXPECT_FALSE(flat.features & QStyleOptionViewItem::WrapText);
-
-    // What is left out after fitting decides the cell's tool tip.
-    EXPECT_FALSE(GridDelegate::textCut(fits));
-    EXPECT_FALSE(GridDelegate::textCut(amountCell));
-    EXPECT_TRUE(GridDelegate::textCut(tiny));
-    EXPECT_TRUE(GridDelegate::textCut(flat));
-    QStyleOptionViewItem longWords = option(u"ÖN FREN BALATASI SOL ARKA SAĞ TAKIM DİSKLİ"_s, amount, 40);
-    GridDelegate::fitText(longWords);
-    EXPECT_TRUE(longWords.features & QStyleOptionViewItem::WrapText);
-    EXPECT_TRUE(GridDelegate::textCut(longWords));
+    struct Case
+    {
+        QString text;
+        int width;
+        int height;
+        bool whole;
+        bool wraps;
+        bool cut;
+    };
+    const Case cases[] = {
+        {u"1.845,20"_s, amount + 20, 60, true, false, false},                             // fits
+        {u"1.845,20"_s, amount / 3, 60, true, false, true},                               // cut, never smaller
+        {u"97 77 039 581"_s, amount, 60, true, false, true},                              // a code never wraps
+        {u"ÖN FREN BALATASI SOL"_s, 2 * amount, 60, false, true, false},                  // words wrap
+        {u"ÖN FREN BALATASI SOL"_s, amount, 20, false, false, true},                      // one line: cut
+        {u"ÖN FREN BALATASI SOL ARKA SAĞ TAKIM DİSKLİ"_s, amount, 40, false, true, true}, // too many words
+    };
+    for (const Case &c : cases) {
+        QStyleOptionViewItem o = option(c.text, c.width, c.height);
+        GridDelegate::fitText(o, c.whole);
+        EXPECT_EQ(o.font.pixelSize(), 13) << c.text.toStdString();
+        EXPECT_EQ(bool(o.features & QStyleOptionViewItem::WrapText), c.wraps) << c.text.toStdString();
+        // What is left out after fitting decides the cell's tool tip.
+        EXPECT_EQ(GridDelegate::textCut(o), c.cut) << c.text.toStdString() << " " << c.width;
+    }
 }
 
 TEST_F(DataGridTest, ACellThatCannotShowItsWholeTextOffersItAsToolTip)
