@@ -174,7 +174,7 @@ void BadgeTabBar::setTabCaption(int index, const QString &caption)
     const TabCaption parsed = parseTabCaption(caption);
     const bool renamed = parsed != tab.parsed;
     tab.parsed = parsed;
-    update(tabRect(index));
+    relayout(); // a longer count may widen the tab and move the ones after it
     if (renamed)
         notifyAccessibility(QAccessible::NameChanged, index);
 }
@@ -270,34 +270,56 @@ QSize BadgeTabBar::iconSizeHint() const
     return {extent, extent};
 }
 
-int BadgeTabBar::visibleCount() const
+// A tab is as wide as the tab size, or wider where its title's widest word, its picture and its
+// count need more: a title is never cut for its count.
+int BadgeTabBar::tabWidth(int index) const
 {
-    return int(std::count_if(m_tabs.begin(), m_tabs.end(), [](const Tab &t) { return t.visible; }));
+    const Tab &tab = m_tabs[size_t(index)];
+    const QFontMetrics metrics(font());
+    int widestWord = 0;
+    for (const QString &word : tab.parsed.title.split(u' ', Qt::SkipEmptyParts))
+        widestWord = std::max(widestWord, metrics.horizontalAdvance(word));
+    int needed =
+        (tab.icon.isNull() ? kIconMargin : kIconMargin + iconExtent(QRect(QPoint(), m_tabSize)) + 5) + widestWord + 4;
+    if (tab.parsed.hasBadge())
+        needed += QFontMetrics(badgeFont(font())).horizontalAdvance(badgeText(tab.parsed)) + kBadgeRightInset + 4;
+    return std::max(m_tabSize.width(), needed);
 }
 
-int BadgeTabBar::tabsPerRow(int width) const
+// The visible tabs flow left to right into rows as wide as the bar.
+std::vector<QRect> BadgeTabBar::flow(int width) const
 {
-    return qMax(1, width / qMax(1, m_tabSize.width()));
+    std::vector<QRect> rects(m_tabs.size());
+    int x = 0, row = 0;
+    for (int i = 0; i < count(); ++i) {
+        if (!m_tabs[size_t(i)].visible)
+            continue;
+        const int w = tabWidth(i);
+        if (x > 0 && x + w > width) {
+            x = 0;
+            ++row;
+        }
+        rects[size_t(i)] = QRect(x, row * m_tabSize.height(), w, m_tabSize.height());
+        x += w;
+    }
+    return rects;
 }
 
 int BadgeTabBar::rowsForWidth(int width) const
 {
-    const int shown = visibleCount();
-    if (shown == 0)
-        return 1;
-    const int perRow = tabsPerRow(width);
-    return (shown + perRow - 1) / perRow;
+    int rows = 1;
+    for (const QRect &r : flow(width)) {
+        if (!r.isNull())
+            rows = std::max(rows, r.top() / m_tabSize.height() + 1);
+    }
+    return rows;
 }
 
 QRect BadgeTabBar::tabRect(int index) const
 {
     if (!isTabVisible(index))
         return {};
-    int position = 0;
-    for (int i = 0; i < index; ++i)
-        position += m_tabs[size_t(i)].visible ? 1 : 0;
-    const int perRow = tabsPerRow(width());
-    return QRect(QPoint((position % perRow) * m_tabSize.width(), (position / perRow) * m_tabSize.height()), m_tabSize);
+    return flow(width())[size_t(index)];
 }
 
 int BadgeTabBar::tabAt(const QPoint &pos) const
@@ -320,8 +342,10 @@ int BadgeTabBar::firstVisibleFrom(int index, int step) const
 
 QSize BadgeTabBar::sizeHint() const
 {
-    const int shown = qMax(1, visibleCount());
-    return {shown * m_tabSize.width(), m_tabSize.height() + 1};
+    int total = 0;
+    for (int i = 0; i < count(); ++i)
+        total += m_tabs[size_t(i)].visible ? tabWidth(i) : 0;
+    return {std::max(total, m_tabSize.width()), m_tabSize.height() + 1};
 }
 
 // One row: the rows the tabs really take come from heightForWidth at the width the bar is

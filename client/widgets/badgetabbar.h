@@ -97,8 +97,8 @@ private:
         bool visible = true;
     };
 
-    int visibleCount() const;
-    int tabsPerRow(int width) const;
+    int tabWidth(int index) const;
+    std::vector<QRect> flow(int width) const;
     int rowsForWidth(int width) const;
     int firstVisibleFrom(int index, int step) const;
     void setHovered(int index);

@@ -103,7 +103,20 @@ DataGrid::DataGrid(QWidget *parent)
         else
             onCurrentChanged({});
         m_header->viewport()->update();
+        // A list whose widths are given rather than fitted still shows its new values whole.
+        if (!m_model->isDetached() && m_model->rowCount() > 0)
+            widenToLeastWidths();
     });
+}
+
+void DataGrid::widenToLeastWidths()
+{
+    ++m_updating;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (!m_view->isColumnHidden(c) && m_view->columnWidth(c) < leastWidth(c))
+            m_view->setColumnWidth(c, leastWidth(c));
+    }
+    --m_updating;
 }
 
 DataGrid::~DataGrid() = default;

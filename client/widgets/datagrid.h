@@ -109,6 +109,7 @@ protected:
 private:
     void saveLayout();
     void showFooterIfItHasSomething();
+    void widenToLeastWidths();
     void onCurrentChanged(const QModelIndex &current);
 
     TableModel *m_model;

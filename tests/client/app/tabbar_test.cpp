@@ -96,16 +96,16 @@ TEST_F(TabBar, ABadgeLeavesEveryTitleWholeAndTheEdgeClear)
             const QRect rect = bar->tabRect(i);
             const Widgets::TabLayout layout = Widgets::tabLayout(*bar, rect, true, Widgets::parseTabCaption(caption));
             EXPECT_LE(layout.badge.right(), rect.right() - 4);
-            // A one-digit count leaves every title whole; four digits beside a long word do not
-            // fit a tab of 120 pixels at all, and only the edge is checked for them.
-            if (count.size() == 1) {
-                for (const QString &word : App::tabTitle(tab).split(u' '))
-                    EXPECT_LE(metrics.horizontalAdvance(word), layout.title.width()) << word.toStdString();
-                const QRect text =
-                    metrics.boundingRect(layout.title, Qt::AlignCenter | Qt::TextWordWrap, App::tabTitle(tab));
-                EXPECT_FALSE(text.intersects(layout.badge));
-                EXPECT_FALSE(text.intersects(layout.icon));
-            }
+            // Every title stays whole beside its count: a tab whose count needs the room is
+            // made wider than 120 pixels.
+            for (const QString &word : App::tabTitle(tab).split(u' '))
+                EXPECT_LE(metrics.horizontalAdvance(word), layout.title.width()) << word.toStdString();
+            const QRect text =
+                metrics.boundingRect(layout.title, Qt::AlignCenter | Qt::TextWordWrap, App::tabTitle(tab));
+            EXPECT_FALSE(text.intersects(layout.badge));
+            EXPECT_FALSE(text.intersects(layout.icon));
+            EXPECT_TRUE(rect.contains(text))
+                << text.x() << "," << text.width() << " in " << rect.x() << "," << rect.width();
             const QImage image = render(*bar);
             EXPECT_EQ(redPixels(image, QRect(rect.right() - 3, rect.top(), 4, rect.height())), 0);
         }

@@ -188,6 +188,21 @@ TEST_F(DataGridTest, ANarrowGridCutsNoAmountDateOrCaptionAndScrollsSideways)
     EXPECT_FALSE(words.contains(u"İnce kayış"_s));
 }
 
+// A list with given widths (the statement's) is widened, never narrowed, where a new table's
+// amounts or dates would not fit.
+TEST_F(DataGridTest, GivenWidthsGrowToANewTablesWidestValues)
+{
+    grid.setColumnVisible(u"TARIH"_s, true);
+    grid.setColumnWidth(u"TARIH"_s, 20);
+    grid.setColumnWidth(u"FIYAT"_s, 20);
+    grid.setColumnWidth(u"ADI"_s, 400);
+    grid.setTable(stockTable());
+    const QFontMetrics fm(grid.view()->font());
+    EXPECT_GE(grid.columnWidth(u"TARIH"_s), fm.horizontalAdvance(u"01.03.2024"_s));
+    EXPECT_GE(grid.columnWidth(u"FIYAT"_s), fm.horizontalAdvance(u"2.000.000,00"_s));
+    EXPECT_EQ(grid.columnWidth(u"ADI"_s), 400);
+}
+
 TEST_F(DataGridTest, HeaderClicksSortUnlessSortingIsOff)
 {
     QHeaderView *header = grid.view()->horizontalHeader();
