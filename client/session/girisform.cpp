@@ -153,8 +153,14 @@ void girisform::buildLayout()
     buttons->addWidget(m_busy, 0, Qt::AlignVCenter);
     buttons->addWidget(m_vazgec);
 
+    m_durum = new QLabel(this);
+    m_durum->setObjectName(u"durum"_s);
+    m_durum->setAlignment(Qt::AlignCenter);
+    m_durum->setWordWrap(true);
+    m_durum->setTextFormat(Qt::PlainText);
+
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(28, kHeaderHeight + 8, 28, 22);
+    layout->setContentsMargins(28, kHeaderHeight + 8, 28, 10);
     layout->setSpacing(6);
     // The room the fixed height leaves goes evenly above and below the address, not into one
     // empty gap over the fields.
@@ -170,6 +176,7 @@ void girisform::buildLayout()
     layout->addWidget(m_sifre);
     layout->addSpacing(14);
     layout->addLayout(buttons);
+    layout->addWidget(m_durum);
 
     connect(m_giris, &QPushButton::clicked, this, &girisform::startLogin);
     connect(m_vazgec, &QPushButton::clicked, this, [] { exitProgram(0); });
@@ -262,6 +269,8 @@ void girisform::startLogin()
     m_giris->setEnabled(false);
     m_Bilgim.FDisip.clear();
     m_busy->start();
+    // A service that does not answer is asked again and again: the user sees whom we wait for.
+    m_durum->setText(u"İnternet adresiniz soruluyor (%1)..."_s.arg(publicAddressUrl().host()));
 
     if (m_cancel)
         m_cancel->store(true);
@@ -276,6 +285,7 @@ void girisform::addressFound(const QString &address)
 {
     m_giris->setText(u"Giriş!"_s);
     m_busy->stop();
+    m_durum->clear();
 
     if (address.trimmed().isEmpty()) {
         refuse(emptyAddressText(), int(DialogKind::Error));
@@ -290,6 +300,8 @@ void girisform::addressFound(const QString &address)
     m_bagim.setPort(QString::number(session.serverPort()));
     // The typed name and password travel with the login's call and every call after it.
     session.setCredentials(m_adi->text(), m_sifre->text());
+    m_busy->start();
+    m_durum->setText(u"Sunucuya bağlanılıyor (%1)..."_s.arg(session.serverHost()));
 
     auto result = std::make_shared<LoginFetched>();
     Server::TAwait::create([result, copy = m_bagim.copy(), idsi = m_idsi, url = publicAddressUrl(), cancel = m_cancel,
@@ -309,6 +321,7 @@ void girisform::refuse(const QString &text, int kind)
 void girisform::decide(LoginFetched fetched)
 {
     m_busy->stop();
+    m_durum->clear();
     if (fetched.record)
         m_Bilgim.Kopyala(*fetched.record);
     const LoginOutcome outcome =

@@ -57,6 +57,8 @@ public:
     QPushButton *girisButton() const { return m_giris; }
     QPushButton *vazgecButton() const { return m_vazgec; }
     BusySpinner *busy() const { return m_busy; }
+    // What the login waits for, under the buttons while it waits; empty otherwise.
+    QLabel *durum() const { return m_durum; }
     const QString &idsi() const { return m_idsi; }
 
     // The last decision taken, for whoever watches the window.
@@ -92,6 +94,7 @@ private:
     QPushButton *m_giris = nullptr;
     QPushButton *m_vazgec = nullptr;
     BusySpinner *m_busy = nullptr;
+    QLabel *m_durum = nullptr;
     QLabel *m_address = nullptr;
 
     bool m_decided = false;

@@ -10,6 +10,7 @@
 #include "client/session/settingsfile.h"
 #include "tests/support/appserver.h"
 
+#include <QLabel>
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -372,6 +373,8 @@ TEST_F(Login, SilentAddressServiceKeepsTryingAndVazgecEnds)
     QTest::keyClicks(w->sifre(), u"1234"_s);
     QTest::mouseClick(w->girisButton(), Qt::LeftButton);
     EXPECT_EQ(w->girisButton()->text(), u"Bağlanıyor..."_s);
+    // The window says whom it waits for.
+    EXPECT_EQ(w->durum()->text(), u"İnternet adresiniz soruluyor (127.0.0.1)..."_s);
     EXPECT_FALSE(w->girisButton()->isEnabled());
     EXPECT_TRUE(w->busy()->isVisible());
     EXPECT_TRUE(w->busy()->isSpinning());
