@@ -286,14 +286,22 @@ QStringList TableModel::widestTexts(int column, const QFontMetrics &metrics) con
         // With thousands separators and the same width for every digit, the widest shown
         // number is the largest or the most negative one.
         int largest = -1, smallest = -1;
+        double high = 0, low = 0;
+        const Protocol::ClientTable::RawColumn raw = table.raw(bound);
+        const Protocol::ColumnKind stored = table.column(bound).kind;
+        const bool floats = stored == Protocol::ColumnKind::Float || stored == Protocol::ColumnKind::Currency;
         for (int row = 0; row < rows; ++row) {
-            if (table.isNull(row, bound))
+            if (raw.isNull(row))
                 continue;
-            const double v = table.number(row, bound);
-            if (largest < 0 || v > table.number(largest, bound))
+            const double v = floats ? raw.f64[row] : table.number(row, bound);
+            if (largest < 0 || v > high) {
                 largest = row;
-            if (smallest < 0 || v < table.number(smallest, bound))
+                high = v;
+            }
+            if (smallest < 0 || v < low) {
                 smallest = row;
+                low = v;
+            }
         }
         for (int row : {largest, smallest}) {
             if (row >= 0)
@@ -350,7 +358,11 @@ QStringList TableModel::widestPieces(int column, const QFontMetrics &metrics, bo
             std::push_heap(widest.begin(), widest.end(), std::greater<>());
         }
     };
-    for (int row = 0; row < table.rowCount(); ++row) {
+    // A description's words only guide its column's width (a longer one may still end in "…"):
+    // the first rows tell enough, and a statement of 100,000 rows is not read word by word.
+    constexpr int kRowsForWords = 2000;
+    const int rows = byWords ? std::min(table.rowCount(), kRowsForWords) : table.rowCount();
+    for (int row = 0; row < rows; ++row) {
         const std::string_view text = table.utf8(row, bound);
         Piece best{0, row, 0, 0};
         std::size_t start = 0;
