@@ -103,8 +103,9 @@ DataGrid::DataGrid(QWidget *parent)
         else
             onCurrentChanged({});
         m_header->viewport()->update();
-        // A list whose widths are given rather than fitted still shows its new values whole.
-        if (!m_model->isDetached() && m_model->rowCount() > 0)
+        // A list whose widths are given rather than fitted still shows its new values, and an
+        // empty list its captions, whole.
+        if (!m_model->isDetached())
             widenToLeastWidths();
     });
 }
@@ -132,6 +133,7 @@ void DataGrid::setColumns(std::vector<ColumnSpec> columns)
         m_view->setColumnHidden(c, !m_model->column(c).visible);
     --m_updating;
     showFooterIfItHasSomething();
+    widenToLeastWidths();
 }
 
 void DataGrid::detach()

@@ -201,6 +201,13 @@ TEST_F(DataGridTest, GivenWidthsGrowToANewTablesWidestValues)
     EXPECT_GE(grid.columnWidth(u"TARIH"_s), fm.horizontalAdvance(u"01.03.2024"_s));
     EXPECT_GE(grid.columnWidth(u"FIYAT"_s), fm.horizontalAdvance(u"2.000.000,00"_s));
     EXPECT_EQ(grid.columnWidth(u"ADI"_s), 400);
+
+    // An empty list still shows its captions whole.
+    grid.setColumnWidth(u"DURUM"_s, 10);
+    Protocol::ClientTable empty = stockTable();
+    empty.clearRows();
+    grid.setTable(std::move(empty));
+    EXPECT_FALSE(grid.header()->captionLayout(grid.model()->columnOf(u"DURUM")).cut);
 }
 
 TEST_F(DataGridTest, HeaderClicksSortUnlessSortingIsOff)
