@@ -13,6 +13,9 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include "client/widgets/gridview.h"
+#include "client/widgets/tablemodel.h"
+
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
@@ -137,6 +140,7 @@ void seccari::buildLayout()
     m_search->setMinimumWidth(180);
     m_search->setClearButtonEnabled(true);
     connect(m_search, &QLineEdit::returnPressed, this, &seccari::Ara);
+    m_search->installEventFilter(this);
     top->addSpacing(8);
     top->addWidget(m_search, 1);
 
@@ -394,6 +398,20 @@ void seccari::showEvent(QShowEvent *event)
     // The window manager decorates the window only once it is mapped: place it again then.
     QTimer::singleShot(0, this, &seccari::placeOnScreen);
     m_search->setFocus();
+}
+
+// Down in the search box carries the keyboard to the list's focused row (its first after a
+// search), so that a customer is found, chosen with the arrows and taken with Enter.
+bool seccari::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_search && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down && m_grid->model()->dataRowCount() > 0) {
+        if (m_grid->currentTableRow() < 0)
+            m_grid->setCurrentTableRow(m_grid->model()->tableRow(0));
+        m_grid->view()->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void seccari::keyPressEvent(QKeyEvent *event)

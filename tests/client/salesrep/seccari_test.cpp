@@ -14,6 +14,7 @@
 #include "client/session/uppercaseedit.h"
 #include "client/widgets/datagrid.h"
 #include "client/widgets/gridview.h"
+#include "client/widgets/tablemodel.h"
 #include "tests/support/appserver.h"
 #include "tests/support/uiwait.h"
 
@@ -315,7 +316,10 @@ TEST_F(CustomerWindow, DoubleClickAndEnterChoose)
         const Protocol::ClientTable &t = w.grid()->table();
         const qint32 first = qint32(t.integer(0, t.columnIndex(u"CARINO")));
         if (enter) {
-            w.grid()->view()->setFocus();
+            // From the search box: Down to the list's first row, Enter takes it.
+            QTest::keyClick(w.NEdit1(), Qt::Key_Down);
+            EXPECT_TRUE(w.grid()->view()->hasFocus() || QApplication::focusWidget() == w.grid()->view());
+            EXPECT_EQ(w.grid()->currentTableRow(), w.grid()->model()->tableRow(0));
             QTest::keyClick(w.grid()->view(), Qt::Key_Return);
         } else {
             emit w.grid()->rowActivated(0);
