@@ -93,7 +93,8 @@ void SepetView::buildLayout()
     // The totals with "Gönder" and "Excel Kaydet" on their right.
     auto *bottom = new QWidget(this);
     m_totals = new TotalsPanel(bottom);
-    m_gonder = new QPushButton(u"Gönder"_s, bottom);
+    // Alt+G sends from anywhere on the basket tab: the typical order needs no mouse.
+    m_gonder = new QPushButton(u"&Gönder"_s, bottom);
     m_gonder->setObjectName(u"gonder"_s);
     m_excel = new QPushButton(u"Excel Kaydet"_s, bottom);
     m_excel->setObjectName(u"excelkaydet"_s);
@@ -392,10 +393,11 @@ void SepetView::Gonder()
         QString sent = u"Siparişiniz Gönderildi !"_s;
         if (const std::optional<qint32> number = placedOrderNumber(*m_host.bagc, *m_host.sbilgi))
             sent += u"\r\nSipariş No: "_s + QString::number(*number);
-        information(sent);
-        // The ordered lines have left the basket: its totals follow at once.
+        // The ordered lines have left the basket: it is fetched again at once, so that the
+        // badge, the ticks and the totals behind the message are already right.
         if (SepetYukle())
             SepetToplamlari();
+        information(sent);
         return;
     }
     Session::MessageDialog(u"Sipariş Göndermede Hata"_s, DialogKind::Error, DialogButton::Ok);
