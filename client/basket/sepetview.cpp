@@ -302,8 +302,11 @@ void SepetView::changeRow(int row)
         return;
     const DialogValues values = dialog.values();
     // Only the quantity and the price come from the dialog; the row keeps its own rates.
-    if (SepetGuncelle2(*m_host.bagc, *m_host.sbilgi, line, values.quantity, values.price))
+    if (SepetGuncelle2(*m_host.bagc, *m_host.sbilgi, line, values.quantity, values.price)) {
         SepetYukle();
+        Session::showStatus(
+            u"Sepet satırı değiştirildi: %1 %2, %3 adet"_s.arg(line.barkod, line.stokadi).arg(values.quantity));
+    }
 }
 
 void SepetView::toggleOrChange()

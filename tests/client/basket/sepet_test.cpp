@@ -102,6 +102,8 @@ TEST_F(Sepet, APartAlreadyInTheBasketOpensTheChangeDialog)
     addDirectly(p, 3);
     loadView();
     CallCounter calls;
+    QStringList notes;
+    Session::installStatusSink([&notes](const QString &text) { notes << text; });
     int shownQuantity = 0;
     QString shownBarkod;
     QString title;
@@ -124,6 +126,9 @@ TEST_F(Sepet, APartAlreadyInTheBasketOpensTheChangeDialog)
     EXPECT_EQ(server.rowCount(), 1);
     EXPECT_EQ(cell(server, 0, u"MIKTAR"), 4);
     EXPECT_EQ(cell(view.sepet(), 0, u"MIKTAR"), 4);
+    // The change says so in the status line.
+    EXPECT_EQ(notes, QStringList{u"Sepet satırı değiştirildi: %1 %2, 4 adet"_s.arg(p.barkod, p.adi)});
+    Session::installStatusSink({});
 }
 
 TEST_F(Sepet, ABasketThatCannotBeLoadedOpensNoDialog)
