@@ -7,7 +7,6 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -24,14 +23,10 @@ int g_fontPoints = 15;
 QStyle::StandardPixmap iconFor(DialogKind kind)
 {
     switch (kind) {
-    case DialogKind::Warning:
-        return QStyle::SP_MessageBoxWarning;
-    case DialogKind::Error:
-        return QStyle::SP_MessageBoxCritical;
-    case DialogKind::Information:
-        return QStyle::SP_MessageBoxInformation;
-    case DialogKind::Question:
-        return QStyle::SP_MessageBoxQuestion;
+    case DialogKind::Warning: return QStyle::SP_MessageBoxWarning;
+    case DialogKind::Error: return QStyle::SP_MessageBoxCritical;
+    case DialogKind::Information: return QStyle::SP_MessageBoxInformation;
+    case DialogKind::Question: return QStyle::SP_MessageBoxQuestion;
     }
     return QStyle::SP_MessageBoxInformation;
 }
@@ -39,31 +34,12 @@ QStyle::StandardPixmap iconFor(DialogKind kind)
 Platform::Sound soundFor(DialogKind kind)
 {
     switch (kind) {
-    case DialogKind::Warning:
-        return Platform::Sound::Exclamation;
-    case DialogKind::Error:
-        return Platform::Sound::Error;
-    case DialogKind::Information:
-        return Platform::Sound::Information;
-    case DialogKind::Question:
-        return Platform::Sound::Question;
+    case DialogKind::Warning: return Platform::Sound::Exclamation;
+    case DialogKind::Error: return Platform::Sound::Error;
+    case DialogKind::Information: return Platform::Sound::Information;
+    case DialogKind::Question: return Platform::Sound::Question;
     }
     return Platform::Sound::Beep;
-}
-
-QMessageBox::Icon boxIconFor(DialogKind kind)
-{
-    switch (kind) {
-    case DialogKind::Warning:
-        return QMessageBox::Warning;
-    case DialogKind::Error:
-        return QMessageBox::Critical;
-    case DialogKind::Information:
-        return QMessageBox::Information;
-    case DialogKind::Question:
-        return QMessageBox::Question;
-    }
-    return QMessageBox::NoIcon;
 }
 
 QWidget *ownerWindow()
@@ -79,13 +55,17 @@ MessageWindow::MessageWindow(const DialogRequest &request, QWidget *owner)
     : QDialog(owner)
     , m_request(request)
 {
-    setWindowTitle(dialogTitle(request.kind));
+    // A plain message (a failed call's own text) is titled with the program's name and, as
+    // information, carries no icon; it looks like every other message of the program.
+    setWindowTitle(request.plain ? QGuiApplication::applicationDisplayName() : dialogTitle(request.kind));
     setObjectName(u"MessageWindow"_s);
 
     auto *icon = new QLabel(this);
+    icon->setObjectName(u"icon"_s);
     const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
     icon->setPixmap(style()->standardIcon(iconFor(request.kind), nullptr, this).pixmap(iconSize));
     icon->setAlignment(Qt::AlignTop);
+    icon->setVisible(!(request.plain && request.kind == DialogKind::Information));
 
     QString shown = request.text;
     shown.replace(u"\r\n"_s, u"\n"_s);
@@ -206,17 +186,6 @@ DialogButton WindowPresenter::present(const DialogRequest &request)
     }
     // Whatever follows the attempts (the connection-failure message) is not shown under them.
     m_attempts.end();
-    if (request.plain) {
-        // The plain box of a message (the platform's own) carries no icon; warnings and errors do.
-        const QMessageBox::Icon icon
-            = request.kind == DialogKind::Information ? QMessageBox::NoIcon : boxIconFor(request.kind);
-        QMessageBox box(icon, QGuiApplication::applicationDisplayName(),
-                        request.text, QMessageBox::Ok, ownerWindow());
-        box.button(QMessageBox::Ok)->setText(buttonCaption(DialogButton::Ok));
-        Platform::services().beep(soundFor(request.kind));
-        box.exec();
-        return DialogButton::Ok;
-    }
     MessageWindow window(request, ownerWindow());
     window.exec();
     return window.answer();

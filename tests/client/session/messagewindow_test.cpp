@@ -105,6 +105,22 @@ TEST_F(MessageWindowTest, KindGivesTitleMessageFontAndCloseBoxAnswer)
     }
 }
 
+// A failed call's own text (a plain message) comes in the program's own window, titled with
+// the program's name; as information it has no icon.
+TEST_F(MessageWindowTest, APlainMessageLooksLikeTheProgramsOwn)
+{
+    for (const DialogKind kind : {DialogKind::Information, DialogKind::Error}) {
+        MessageWindow w({u"Sunucu bağlantıyı reddetti"_s, kind, B::Ok, B::None, true});
+        activate(w);
+        EXPECT_EQ(w.windowTitle(), QGuiApplication::applicationDisplayName());
+        auto *icon = w.findChild<QLabel *>(u"icon"_s);
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(icon->isVisible(), kind != DialogKind::Information);
+        EXPECT_EQ(w.findChild<QLabel *>(u"message"_s)->font().pointSize(), 15);
+        w.close();
+    }
+}
+
 TEST_F(MessageWindowTest, PresenterRunsTheWindowModallyOverTheActiveWindow)
 {
     QWidget owner;
