@@ -193,9 +193,9 @@ std::optional<qint32> newestOrderOf(const ClientTable &orders, qint32 verenid)
         return std::nullopt;
     std::optional<qint32> newest;
     for (int row = 0; row < orders.rowCount(); ++row) {
-        if (veren >= 0 && orders.value(row, veren).toInt() != verenid)
+        if (veren >= 0 && orders.integer(row, veren) != verenid)
             continue;
-        const qint32 id = orders.value(row, idno).toInt();
+        const auto id = qint32(orders.integer(row, idno));
         if (!newest || id > *newest)
             newest = id;
     }

@@ -10,12 +10,11 @@
 #include "client/session/programexit.h"
 #include "client/session/uppercaseedit.h"
 #include "client/widgets/datagrid.h"
-
-#include <QGuiApplication>
-#include <QHBoxLayout>
 #include "client/widgets/gridview.h"
 #include "client/widgets/tablemodel.h"
 
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>

@@ -155,6 +155,7 @@ BadgeTabBar::BadgeTabBar(QWidget *parent)
 int BadgeTabBar::addTab(const QIcon &icon, const QString &caption)
 {
     m_tabs.push_back({icon, caption, parseTabCaption(caption), true});
+    m_tabs.back().width = measuredWidth(m_tabs.back());
     const int index = count() - 1;
     if (m_current < 0) {
         m_current = index;
@@ -174,6 +175,7 @@ void BadgeTabBar::setTabCaption(int index, const QString &caption)
     const TabCaption parsed = parseTabCaption(caption);
     const bool renamed = parsed != tab.parsed;
     tab.parsed = parsed;
+    tab.width = measuredWidth(tab);
     relayout(); // a longer count may widen the tab and move the ones after it
     if (renamed)
         notifyAccessibility(QAccessible::NameChanged, index);
@@ -193,8 +195,10 @@ void BadgeTabBar::setTabIcon(int index, const QIcon &icon)
 {
     if (index < 0 || index >= count())
         return;
-    m_tabs[size_t(index)].icon = icon;
-    update(tabRect(index));
+    Tab &tab = m_tabs[size_t(index)];
+    tab.icon = icon;
+    tab.width = measuredWidth(tab);
+    relayout();
 }
 
 QIcon BadgeTabBar::tabIcon(int index) const
@@ -261,6 +265,13 @@ void BadgeTabBar::notifyAccessibility(QAccessible::Event type, int tab)
 void BadgeTabBar::setTabSize(const QSize &size)
 {
     m_tabSize = size;
+    measureTabs();
+}
+
+void BadgeTabBar::measureTabs()
+{
+    for (Tab &tab : m_tabs)
+        tab.width = measuredWidth(tab);
     relayout();
 }
 
@@ -271,10 +282,10 @@ QSize BadgeTabBar::iconSizeHint() const
 }
 
 // A tab is as wide as the tab size, or wider where its title's widest word, its picture and its
-// count need more: a title is never cut for its count.
-int BadgeTabBar::tabWidth(int index) const
+// count need more: a title is never cut for its count. Measured when the tab, the tab size or
+// the font changes, not at every paint or mouse move.
+int BadgeTabBar::measuredWidth(const Tab &tab) const
 {
-    const Tab &tab = m_tabs[size_t(index)];
     const QFontMetrics metrics(font());
     int widestWord = 0;
     for (const QString &word : tab.parsed.title.split(u' ', Qt::SkipEmptyParts))
@@ -294,7 +305,7 @@ std::vector<QRect> BadgeTabBar::flow(int width) const
     for (int i = 0; i < count(); ++i) {
         if (!m_tabs[size_t(i)].visible)
             continue;
-        const int w = tabWidth(i);
+        const int w = m_tabs[size_t(i)].width;
         if (x > 0 && x + w > width) {
             x = 0;
             ++row;
@@ -344,7 +355,7 @@ QSize BadgeTabBar::sizeHint() const
 {
     int total = 0;
     for (int i = 0; i < count(); ++i)
-        total += m_tabs[size_t(i)].visible ? tabWidth(i) : 0;
+        total += m_tabs[size_t(i)].visible ? m_tabs[size_t(i)].width : 0;
     return {std::max(total, m_tabSize.width()), m_tabSize.height() + 1};
 }
 
@@ -388,6 +399,8 @@ bool BadgeTabBar::event(QEvent *event)
             QToolTip::hideText();
         return true;
     }
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        measureTabs();
     return QWidget::event(event);
 }
 

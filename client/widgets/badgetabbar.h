@@ -95,9 +95,11 @@ private:
         QString caption;
         TabCaption parsed;
         bool visible = true;
+        int width = 0; // measuredWidth's answer, kept
     };
 
-    int tabWidth(int index) const;
+    int measuredWidth(const Tab &tab) const;
+    void measureTabs();
     std::vector<QRect> flow(int width) const;
     int rowsForWidth(int width) const;
     int firstVisibleFrom(int index, int step) const;

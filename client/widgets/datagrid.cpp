@@ -367,22 +367,22 @@ int DataGrid::leastWidth(int column) const
 {
     if (column < 0 || column >= m_model->columnCount())
         return 0;
-    if (m_leastWidths.size() != size_t(m_model->columnCount())) {
-        m_leastWidths.assign(size_t(m_model->columnCount()), 0);
-        const QFont font = m_view->font();
-        // A word of a description wider than about twelve letters may end in "…".
-        const int longestWord = GridDelegate::wholeTextWidth(QString(12, u'M'), font, m_view);
-        for (int c = 0; c < m_model->columnCount(); ++c) {
-            const bool whole = m_model->keepsWhole(c);
-            int w = std::max(m_header->minimumSectionSize(), m_header->leastWidth(c));
-            for (const QString &text : m_model->widestTexts(c, QFontMetrics(font))) {
-                const int needed = GridDelegate::wholeTextWidth(text, font, m_view);
-                w = std::max(w, whole ? needed : std::min(needed, longestWord));
-            }
-            m_leastWidths[size_t(c)] = w;
-        }
+    // Measured per column when first asked: a hidden column's values are never read.
+    if (m_leastWidths.size() != size_t(m_model->columnCount()))
+        m_leastWidths.assign(size_t(m_model->columnCount()), -1);
+    int &least = m_leastWidths[size_t(column)];
+    if (least >= 0)
+        return least;
+    const QFont font = m_view->font();
+    const bool whole = m_model->keepsWhole(column);
+    // A word of a description wider than about twelve letters may end in "…".
+    const int longestWord = GridDelegate::wholeTextWidth(QString(12, u'M'), font, m_view);
+    least = std::max(m_header->minimumSectionSize(), m_header->leastWidth(column));
+    for (const QString &text : m_model->widestTexts(column, QFontMetrics(font))) {
+        const int needed = GridDelegate::wholeTextWidth(text, font, m_view);
+        least = std::max(least, whole ? needed : std::min(needed, longestWord));
     }
-    return m_leastWidths[size_t(column)];
+    return least;
 }
 
 void DataGrid::changeEvent(QEvent *event)

@@ -126,7 +126,7 @@ private:
     std::unique_ptr<GridLayoutStore> m_store;
     QString m_gridName;
     std::optional<GridLayout> m_defaultLayout;
-    mutable std::vector<int> m_leastWidths; // by column; empty until asked after a change
+    mutable std::vector<int> m_leastWidths; // by column, -1 until asked; emptied by a change
     const Protocol::ClientTable *m_resetTable = nullptr;
     int m_resetTableRow = -1;
 };

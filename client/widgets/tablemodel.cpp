@@ -45,15 +45,40 @@ int TableModel::columnOf(QStringView name) const
     return -1;
 }
 
+namespace {
+// Part codes, OEM numbers, customer and document codes: texts that are read as one piece.
+bool isCodeColumn(const QString &name)
+{
+    static const QStringList codes{u"BARKOD"_s,    u"OEMNO"_s,    u"STOKKODU"_s, u"STOKCARIKOD"_s,
+                                   u"CARIKOD"_s,   u"EVRAK"_s,    u"EVRAKNO"_s,  u"BELGENO"_s,
+                                   u"SIPARISNO"_s, u"FATURANO"_s, u"ESDEGER"_s,  u"URETICIKOD"_s};
+    return codes.contains(name, Qt::CaseInsensitive);
+}
+
+bool wholeKind(CellKind kind, const QString &name)
+{
+    switch (kind) {
+    case CellKind::Number:
+    case CellKind::Money:
+    case CellKind::Date:
+    case CellKind::DateTime: return true;
+    case CellKind::Text: return isCodeColumn(name);
+    default: return false;
+    }
+}
+} // namespace
+
 void TableModel::bindColumns()
 {
     m_bound.assign(m_specs.size(), -1);
     m_kinds.assign(m_specs.size(), CellKind::Text);
+    m_whole.assign(m_specs.size(), false);
     for (size_t i = 0; i < m_specs.size(); ++i) {
         m_bound[i] = m_specs[i].name.isEmpty() ? -1 : m_table->columnIndex(m_specs[i].name);
         m_kinds[i] = resolveKind(m_specs[i].kind, *m_table, m_bound[i]);
         if (m_bound[i] < 0 && m_specs[i].kind != CellKind::OwnerDrawn)
-            m_kinds[i] = CellKind::Text; // a declared column the table lacks shows empty cells
+            m_kinds[i] = CellKind::Text;                     // a declared column the table lacks shows empty cells
+        m_whole[i] = wholeKind(m_kinds[i], m_specs[i].name); // asked at every painted cell
     }
     m_keys.clear();
     m_keys.resize(size_t(m_table->columnCount()));
@@ -245,29 +270,9 @@ QString TableModel::displayText(int tableRow, int column) const
     return cellText(*m_table, tableRow, bound, m_kinds[size_t(column)]);
 }
 
-namespace {
-// Part codes, OEM numbers, customer and document codes: texts that are read as one piece.
-bool isCodeColumn(const QString &name)
-{
-    static const QStringList codes{u"BARKOD"_s, u"OEMNO"_s,   u"STOKKODU"_s, u"STOKCARIKOD"_s, u"CARIKOD"_s,
-                                   u"EVRAK"_s,  u"EVRAKNO"_s, u"BELGENO"_s,  u"SIPARISNO"_s,   u"FATURANO"_s,
-                                   u"SIRANO"_s, u"IDNO"_s,    u"ESDEGER"_s,  u"URETICIKOD"_s};
-    return codes.contains(name, Qt::CaseInsensitive);
-}
-} // namespace
-
 bool TableModel::keepsWhole(int column) const
 {
-    if (column < 0 || column >= columnCount())
-        return false;
-    switch (m_kinds[size_t(column)]) {
-    case CellKind::Number:
-    case CellKind::Money:
-    case CellKind::Date:
-    case CellKind::DateTime: return true;
-    case CellKind::Text: return isCodeColumn(m_specs[size_t(column)].name);
-    default: return false;
-    }
+    return column >= 0 && column < columnCount() && m_whole[size_t(column)];
 }
 
 QStringList TableModel::widestTexts(int column, const QFontMetrics &metrics) const

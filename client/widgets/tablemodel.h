@@ -161,6 +161,7 @@ private:
     std::vector<ColumnSpec> m_specs;
     std::vector<int> m_bound;
     std::vector<CellKind> m_kinds;
+    std::vector<bool> m_whole;           // keepsWhole by column, decided when the columns are bound
     std::map<int, CellText> m_cellTexts; // owner-drawn columns' words, by column
     std::shared_ptr<Protocol::ClientTable> m_table;
     bool m_detached = false;
