@@ -166,6 +166,7 @@ bool bakiyesiparisler::BakiyeAlalim()
         m_grid->setCurrentTableRow(m_grid->model()->tableRow(0));
     focusedRowChanged(m_grid->currentTableRow());
     emit m_grid->sizingNeeded();
+    emit loaded();
     return true;
 }
 
@@ -257,7 +258,7 @@ void bakiyesiparisler::changePrice()
     }
     if (!BakiyeAlalim())
         return;
-    Session::plainMessage(u"Fiyat Değiştirildi !"_s, DialogKind::Information);
+    Session::MessageDialog(u"Fiyat Değiştirildi !"_s, DialogKind::Information, Session::DialogButton::Ok);
 }
 
 void bakiyesiparisler::reject()

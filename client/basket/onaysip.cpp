@@ -1,5 +1,6 @@
 #include "onaysip.h"
 
+#include "client/session/folders.h"
 #include "client/session/messagedialog.h"
 
 #include <QButtonGroup>
@@ -12,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
+#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -25,12 +28,45 @@ void warn(const QString &text)
 {
     Session::MessageDialog(text, Session::DialogKind::Warning, Session::DialogButton::Ok);
 }
+
+// The last confirmed delivery option, cargo type and carrier of each user, in ekran.ini beside
+// ayar.ini: the next order offers them again.
+QString choicesPath()
+{
+    return Session::applicationDataFolder() + u"/ekran.ini"_s;
+}
+QString choicesGroup(const QString &user)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(user.isEmpty() ? u"-"_s : user)) + u"/siparisOnay"_s;
+}
 } // namespace
+
+std::optional<RememberedChoices> rememberedChoices(const QString &user)
+{
+    QSettings settings(choicesPath(), QSettings::IniFormat);
+    settings.beginGroup(choicesGroup(user));
+    bool ok[3] = {};
+    RememberedChoices r{settings.value(u"teslim"_s).toInt(&ok[0]), settings.value(u"kargoTuru"_s).toInt(&ok[1]),
+                        settings.value(u"kargo"_s).toInt(&ok[2])};
+    if (!ok[0] || !ok[1] || !ok[2])
+        return std::nullopt;
+    return r;
+}
+
+void rememberChoices(const QString &user, const RememberedChoices &choices)
+{
+    QSettings settings(choicesPath(), QSettings::IniFormat);
+    settings.beginGroup(choicesGroup(user));
+    settings.setValue(u"teslim"_s, choices.teslim);
+    settings.setValue(u"kargoTuru"_s, choices.kargoTuru);
+    settings.setValue(u"kargo"_s, choices.kargo);
+}
 
 ONAYSIP::ONAYSIP(const QString &toplam, const Protocol::TSonucBilgisi &sbilgi, const QString &uyari,
                  Server::Connection &bagc, QWidget *parent)
     : QDialog(parent)
     , m_bagc(bagc)
+    , m_user(sbilgi.FADI)
 {
     setObjectName(u"ONAYSIP"_s);
     setWindowTitle(u"Sipariş Onay"_s);
@@ -90,6 +126,9 @@ void ONAYSIP::buildLayout()
     auto *mesajLayout = new QVBoxLayout(mesajBox);
     m_aciklamagir = new QPlainTextEdit(mesajBox);
     m_aciklamagir->setObjectName(u"aciklamagir"_s);
+    m_aciklamagir->setAccessibleName(u"Mesaj"_s);
+    // Tab goes on to "Evet"; Enter still writes a new line.
+    m_aciklamagir->setTabChangesFocus(true);
     mesajLayout->addWidget(m_aciklamagir);
 
     stripLayout->addWidget(m_teslimBox, 1);
@@ -181,7 +220,37 @@ void ONAYSIP::loadChoices()
     else if (m_teslimChoices.size() == 1)
         m_teslim->button(0)->setChecked(true);
     fillGroup(m_kargoTurBox, m_kargoTurleri, m_kargoChoices);
+    offerRememberedChoices();
     orderFocus();
+}
+
+void ONAYSIP::offerRememberedChoices()
+{
+    // What this user confirmed last time, as far as the server still offers it.
+    const std::optional<RememberedChoices> last = rememberedChoices(m_user);
+    if (!last)
+        return;
+    const auto indexOf = [](const std::vector<Choice> &choices, qint32 id) {
+        for (size_t i = 0; i < choices.size(); ++i) {
+            if (choices[i].id == id)
+                return int(i);
+        }
+        return -1;
+    };
+    if (const int teslim = indexOf(m_teslimChoices, last->teslim); teslim >= 0)
+        m_teslim->button(teslim)->setChecked(true);
+    const int tur = indexOf(m_kargoChoices, last->kargoTuru);
+    if (tur < 0)
+        return;
+    m_kargoTurleri->button(tur)->setChecked(true); // loads that type's carriers
+    const int sirano = m_kargo.columnIndex(u"SIRANO");
+    const int adi = m_kargo.columnIndex(u"ADI");
+    for (int row = 0; sirano >= 0 && adi >= 0 && row < m_kargo.rowCount(); ++row) {
+        if (m_kargo.value(row, sirano).toInt() == last->kargo) {
+            m_kargoList->setCurrentIndex(m_kargoList->findText(m_kargo.text(row, adi)));
+            break;
+        }
+    }
 }
 
 // The choices come after the window's other controls; Tab goes through them as they are read,
@@ -197,7 +266,9 @@ void ONAYSIP::orderFocus()
     for (qsizetype i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
     QWidget *first = m_kargoList;
-    if (!m_teslim->buttons().isEmpty() && !m_teslim->checkedButton())
+    if (choicesComplete())
+        first = m_evet; // everything offered again from last time: Enter sends
+    else if (!m_teslim->buttons().isEmpty() && !m_teslim->checkedButton())
         first = m_teslim->buttons().constFirst();
     else if (!m_kargoTurleri->buttons().isEmpty())
         first = m_kargoTurleri->buttons().constFirst();
@@ -295,6 +366,7 @@ void ONAYSIP::Evet()
     m_kn = m_kargo.value(carrier, m_kargo.columnIndex(u"SIRANO")).toInt();
     m_td = m_teslimChoices[size_t(teslim)].id;
     m_kt = m_kargoChoices[size_t(tur)].id;
+    rememberChoices(m_user, {m_td, m_kt, m_kn});
     accept();
 }
 

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 
+#include <optional>
 #include <vector>
 
 class QButtonGroup;
@@ -19,6 +20,16 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace Basket {
+
+// The delivery option, cargo type and carrier a user confirmed last, by their ids.
+struct RememberedChoices
+{
+    qint32 teslim = 0;
+    qint32 kargoTuru = 0;
+    qint32 kargo = 0;
+};
+std::optional<RememberedChoices> rememberedChoices(const QString &user);
+void rememberChoices(const QString &user, const RememberedChoices &choices);
 
 // The order confirmation window `ONAYSIP` ("Sipariş Onay"): who orders for whom and how much,
 // the delivery options, cargo types and carriers the server lists, and a message. It ends
@@ -65,6 +76,7 @@ protected:
 private:
     void buildLayout();
     void loadChoices();
+    void offerRememberedChoices();
     void fillGroup(QGroupBox *box, QButtonGroup *group, const std::vector<Choice> &choices);
     void orderFocus();
     void choicesChanged();
@@ -73,6 +85,7 @@ private:
     int firstCarrierNamed(const QString &name) const;
 
     Server::Connection &m_bagc;
+    QString m_user;
     qint32 m_td = 0;
     qint32 m_kt = 0;
     qint32 m_kn = 0;

@@ -45,6 +45,17 @@ bool askedYes(const QString &text)
 }
 } // namespace
 
+QString untickedBasketText()
+{
+    return u"Gönderilecek Parça Yok \r\nSepetteki satırlardan hiçbiri işaretli değil: sipariş, işaretli satırlarla verilir.\r\n"
+           u"Tüm satırlar işaretlenip sipariş onayına geçilsin mi?"_s;
+}
+
+QString failedOrderText()
+{
+    return u"Sipariş Göndermede Hata\r\nSiparişiniz gönderilmedi; sepetiniz olduğu gibi duruyor."_s;
+}
+
 SepetView::SepetView(SepetHost host, QWidget *parent)
     : QWidget(parent)
     , m_host(std::move(host))
@@ -292,6 +303,8 @@ void SepetView::changeRow(int row)
     const BasketLine line = basketLineFromRow(sepet(), row);
     stokayarinti dialog(line.stokno, window());
     dialog.setWindowTitle(u"Sepet Satırını Değiştir"_s);
+    // The button says what it does here: the row is changed, nothing is added.
+    dialog.siparisEkleButton()->setText(u"Değiştir"_s);
     dialog.setTopValues(line.barkod, line.stokadi, line.finishkod, line.marka, line.model);
     dialog.setKdv(line.kdv);
     dialog.setKoliAdet(koliAdet(*m_host.bagc, line.stokno));
@@ -382,8 +395,14 @@ void SepetView::selectAll(qint32 flag)
 void SepetView::Gonder()
 {
     if (!Session::anyRowSelected(sepet())) {
-        Session::MessageDialog(u"Gönderilecek Parça Yok "_s, DialogKind::Warning, DialogButton::Ok);
-        return;
+        if (!Session::tableHasRows(sepet())) {
+            Session::MessageDialog(u"Gönderilecek Parça Yok "_s, DialogKind::Warning, DialogButton::Ok);
+            return;
+        }
+        // Lines that are there but not ticked: say what is missing and offer to tick them all.
+        if (!askedYes(untickedBasketText()))
+            return;
+        selectAll(1);
     }
     std::unique_ptr<ONAYSIP> onay = std::make_unique<ONAYSIP>(m_totals->geneltoplaml()->text(), *m_host.sbilgi,
                                                               m_uyari->text(), *m_host.bagc, window());
@@ -400,10 +419,11 @@ void SepetView::Gonder()
         // badge, the ticks and the totals behind the message are already right.
         if (SepetYukle())
             SepetToplamlari();
+        emit orderPlaced();
         information(sent);
         return;
     }
-    Session::MessageDialog(u"Sipariş Göndermede Hata"_s, DialogKind::Error, DialogButton::Ok);
+    Session::MessageDialog(failedOrderText(), DialogKind::Error, DialogButton::Ok);
 }
 
 void SepetView::exportExcel()

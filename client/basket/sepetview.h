@@ -27,6 +27,11 @@ namespace Basket {
 
 class TotalsPanel;
 
+// "Gönder" with lines in the basket but none ticked: the warning, with the offer to tick them all.
+QString untickedBasketText();
+// "Gönder" whose order the server did not place: the order is not sent, the basket is as it was.
+QString failedOrderText();
+
 // What the basket tab borrows from the main window.
 struct SepetHost
 {
@@ -91,6 +96,7 @@ public:
 signals:
     void loaded(bool hata); // the tab's load has finished
     void warningShown();    // the overdue warning's answer has been handled
+    void orderPlaced();     // the server has taken an order from this basket
 
 private:
     void buildLayout();

@@ -6,6 +6,7 @@
 #include "client/widgets/gridview.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -17,6 +18,7 @@ hareket_stok::hareket_stok(Protocol::ClientTable har, QWidget *parent)
     : QDialog(parent)
     , m_grid(new Widgets::DataGrid(this))
     , m_kapat(new QPushButton(u"Kapat"_s, this))
+    , m_part(new QLabel(this))
 {
     setObjectName(u"hareket_stok"_s);
     setWindowTitle(u"Stok Hareketleri"_s);
@@ -38,7 +40,14 @@ hareket_stok::hareket_stok(Protocol::ClientTable har, QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_kapat);
+    m_part->setObjectName(u"parca"_s);
+    m_part->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont bold = m_part->font();
+    bold.setBold(true);
+    m_part->setFont(bold);
+    m_part->hide();
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_part);
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);
 
@@ -59,6 +68,15 @@ hareket_stok::hareket_stok(Protocol::ClientTable har, QWidget *parent)
     // Wider than the main window allows: the columns share the width by weight instead.
     if (parent && columns + margins > this->width())
         connect(m_grid, &Widgets::DataGrid::sizingNeeded, this, [this] { m_grid->kolonBoyutla(); });
+}
+
+void hareket_stok::setPart(const QString &code, const QString &name)
+{
+    const QString part = QStringList{code.trimmed(), name.trimmed()}.join(u"  "_s).trimmed();
+    setWindowTitle(part.isEmpty() ? u"Stok Hareketleri"_s : u"Stok Hareketleri - "_s + part);
+    m_part->setText(part);
+    m_part->setAccessibleName(u"Parça"_s);
+    m_part->setVisible(!part.isEmpty());
 }
 
 } // namespace Catalogue

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QPushButton;
 
 namespace Widgets {
@@ -22,12 +23,17 @@ class hareket_stok final : public QDialog
 public:
     explicit hareket_stok(Protocol::ClientTable har, QWidget *parent = nullptr);
 
+    // Names the part whose movements these are, in the title and above the list.
+    void setPart(const QString &code, const QString &name);
+    QLabel *partLabel() const { return m_part; }
+
     Widgets::DataGrid *grid() const { return m_grid; }
     QPushButton *kapat() const { return m_kapat; }
 
 private:
     Widgets::DataGrid *m_grid;
     QPushButton *m_kapat;
+    QLabel *m_part;
 };
 
 } // namespace Catalogue

@@ -218,6 +218,7 @@ void StockListView::showStockMovements()
     if (!movements)
         return;
     hareket_stok window(std::move(*movements), this->window());
+    window.setPart(row->barkod, row->adi);
     window.exec();
 }
 

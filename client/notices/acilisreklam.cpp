@@ -38,6 +38,8 @@ acilisreklam::acilisreklam(QWidget *owner, const Protocol::TSonucBilgisi &sbilgi
 {
     setObjectName(u"acilisreklam"_s);
     setWindowTitle(QString());
+    // The window has no title of its own; a screen reader still names it.
+    setAccessibleName(u"Açılış Reklamları"_s);
     setWindowModality(Qt::ApplicationModal);
     resize(kClientSize);
 
@@ -148,10 +150,12 @@ void acilisreklam::load()
             m_position.adet = *result->adet;
         if (result->item) {
             m_title->setText(result->item->FBaslik);
-            if (!result->picture.isNull()) {
-                m_image = result->picture;
+            // A picture that cannot be read shows nothing, never the previous advertisement's.
+            m_image = result->picture;
+            if (m_image.isNull())
+                m_picture->clear();
+            else
                 showPicture();
-            }
             showPositionText();
             m_arama = result->item->FArama;
         }

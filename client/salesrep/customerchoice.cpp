@@ -143,9 +143,29 @@ Protocol::Expected<Protocol::ClientTable> customersInState(Server::Connection &b
     });
 }
 
+QString unreachableServerText(const QString &detail)
+{
+    return u"Sunucuya ulaşılamıyor; bilgiler şu an alınamadı.\r\nİnternet bağlantınızı kontrol edip tekrar deneyin. (%1)"_s
+        .arg(detail);
+}
+
+namespace {
+// A plain open that fails says that the server cannot be reached, with the system's reason
+// after it; what the server itself answers stays as it is.
+template<typename Body> auto callSayingUnreachable(Server::Connection &bag, Body body)
+{
+    using Result = decltype(Server::callWithPlainOpen(bag, body));
+    if (auto opened = bag.open(); !opened) {
+        bag.close();
+        return Result(Protocol::Error{unreachableServerText(opened.error().message)});
+    }
+    return Result(Server::Detail::callAndClose(bag, body));
+}
+} // namespace
+
 Protocol::Expected<qint32> basketCount(Server::Connection &bag, const Protocol::TSonucBilgisi &bilgim)
 {
-    return Server::callWithPlainOpen(bag, [&](Server::TServerMethods1Client &proxy) {
+    return callSayingUnreachable(bag, [&](Server::TServerMethods1Client &proxy) {
         Protocol::TSonucBilgisi bil;
         bil.Kopyala(bilgim);
         return proxy.SepetSayisi(std::move(bil));
@@ -154,7 +174,7 @@ Protocol::Expected<qint32> basketCount(Server::Connection &bag, const Protocol::
 
 Protocol::Expected<Protocol::TTusSonuclari> stateCounts(Server::Connection &bag, const Protocol::TSonucBilgisi &bilgim)
 {
-    auto counts = Server::callWithPlainOpen(bag, [&](Server::TServerMethods1Client &proxy) {
+    auto counts = callSayingUnreachable(bag, [&](Server::TServerMethods1Client &proxy) {
         Protocol::TSonucBilgisi bil;
         bil.Kopyala(bilgim);
         return proxy.TusSonuclariVer(std::move(bil));

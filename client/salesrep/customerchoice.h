@@ -98,6 +98,8 @@ Protocol::Expected<Protocol::ClientTable> searchCustomers(Server::Connection &ba
                                                           const Protocol::TSonucBilgisi &bilgim, const QString &typed);
 Protocol::Expected<Protocol::ClientTable> customersInState(Server::Connection &bag,
                                                            const Protocol::TSonucBilgisi &bilgim, CustomerState state);
+// What the counters say when their plain open fails: the server cannot be reached, and why.
+QString unreachableServerText(const QString &detail);
 Protocol::Expected<qint32> basketCount(Server::Connection &bag, const Protocol::TSonucBilgisi &bilgim);
 Protocol::Expected<Protocol::TTusSonuclari> stateCounts(Server::Connection &bag, const Protocol::TSonucBilgisi &bilgim);
 // Asks the server whether the user may work for this customer (a list read a while ago may

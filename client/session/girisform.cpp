@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -158,6 +159,9 @@ void girisform::buildLayout()
     m_durum->setAlignment(Qt::AlignCenter);
     m_durum->setWordWrap(true);
     m_durum->setTextFormat(Qt::PlainText);
+    m_slow = new QTimer(this);
+    m_slow->setSingleShot(true);
+    connect(m_slow, &QTimer::timeout, this, [this] { m_durum->setText(m_slowText); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(28, kHeaderHeight + 8, 28, 10);
@@ -269,8 +273,13 @@ void girisform::startLogin()
     m_giris->setEnabled(false);
     m_Bilgim.FDisip.clear();
     m_busy->start();
-    // A service that does not answer is asked again and again: the user sees whom we wait for.
-    m_durum->setText(u"İnternet adresiniz soruluyor (%1)..."_s.arg(publicAddressUrl().host()));
+    // A service that does not answer is asked again and again: the user sees whom we wait for,
+    // and after a while what he can check, while the tries go on and "Vazgeç" still ends.
+    const QString service = publicAddressUrl().host();
+    waitingFor(u"İnternet adresiniz soruluyor (%1)..."_s.arg(service),
+               u"İnternet adresinizi soran servis (%1) yanıt vermiyor.\nİnternet bağlantınızı, modeminizi ve "
+               u"güvenlik duvarınızı kontrol edin. Program denemeye devam ediyor; çıkmak için Vazgeç'e basın."_s
+                   .arg(service));
 
     if (m_cancel)
         m_cancel->store(true);
@@ -285,7 +294,7 @@ void girisform::addressFound(const QString &address)
 {
     m_giris->setText(u"Giriş!"_s);
     m_busy->stop();
-    m_durum->clear();
+    waitingOver();
 
     if (address.trimmed().isEmpty()) {
         refuse(emptyAddressText(), int(DialogKind::Error));
@@ -301,7 +310,9 @@ void girisform::addressFound(const QString &address)
     // The typed name and password travel with the login's call and every call after it.
     session.setCredentials(m_adi->text(), m_sifre->text());
     m_busy->start();
-    m_durum->setText(u"Sunucuya bağlanılıyor (%1)..."_s.arg(session.serverHost()));
+    waitingFor(u"Sunucuya bağlanılıyor (%1)..."_s.arg(session.serverHost()),
+               u"Sunucu (%1) yanıt vermiyor.\nİnternet bağlantınızı kontrol edin; sorun sürerse firmanızı arayın. "
+               u"Program denemeye devam ediyor; çıkmak için Vazgeç'e basın."_s.arg(session.serverHost()));
 
     auto result = std::make_shared<LoginFetched>();
     Server::TAwait::create([result, copy = m_bagim.copy(), idsi = m_idsi, url = publicAddressUrl(), cancel = m_cancel,
@@ -318,10 +329,23 @@ void girisform::refuse(const QString &text, int kind)
     m_adi->setFocus(Qt::OtherFocusReason);
 }
 
+void girisform::waitingFor(const QString &now, const QString &whenSlow)
+{
+    m_durum->setText(now);
+    m_slowText = whenSlow;
+    m_slow->start(m_timings.slowNotice);
+}
+
+void girisform::waitingOver()
+{
+    m_slow->stop();
+    m_durum->clear();
+}
+
 void girisform::decide(LoginFetched fetched)
 {
     m_busy->stop();
-    m_durum->clear();
+    waitingOver();
     if (fetched.record)
         m_Bilgim.Kopyala(*fetched.record);
     const LoginOutcome outcome =

@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QLabel;
+class QTimer;
 class QLineEdit;
 class QPushButton;
 
@@ -80,6 +81,9 @@ private:
     void addressFound(const QString &address);
     void decide(LoginFetched fetched);
     void refuse(const QString &text, int kind);
+    // While it waits: whom it waits for now; after the slow notice's time, what to check.
+    void waitingFor(const QString &now, const QString &whenSlow);
+    void waitingOver();
 
     Server::Connection &m_bagim;
     Protocol::TSonucBilgisi &m_Bilgim;
@@ -95,6 +99,8 @@ private:
     QPushButton *m_vazgec = nullptr;
     BusySpinner *m_busy = nullptr;
     QLabel *m_durum = nullptr;
+    QTimer *m_slow = nullptr;
+    QString m_slowText;
     QLabel *m_address = nullptr;
 
     bool m_decided = false;

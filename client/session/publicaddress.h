@@ -16,6 +16,8 @@ struct AddressLookupTimings
     std::chrono::milliseconds connect{15000}; // until the request is on its way
     std::chrono::milliseconds read{1500};     // silence allowed while the answer arrives
     std::chrono::milliseconds retryPause{1000};
+    // How long the login waits without an answer before it says what to check.
+    std::chrono::milliseconds slowNotice{15000};
 };
 
 // One GET of the address-echo service. The answer is the caller's address as plain text;

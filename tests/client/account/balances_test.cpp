@@ -197,6 +197,8 @@ TEST_F(Balances, ARepresentativeChangesAPriceForHisCustomer)
     EXPECT_EQ(withTax, u"216,00"_s);
     ASSERT_FALSE(m_answerer.shown().isEmpty());
     EXPECT_EQ(m_answerer.shown().last().text, u"Fiyat Değiştirildi !"_s);
+    EXPECT_EQ(m_answerer.shown().last().kind, DialogKind::Information);
+    EXPECT_FALSE(m_answerer.shown().last().plain) << "titled \"Bilgi\", with the information icon";
     const Protocol::ClientTable onServer = serverBalances(sbilgi.FCARINO);
     const int at = rowWhere(onServer, u"STOKHAR_NO", line);
     ASSERT_GE(at, 0);

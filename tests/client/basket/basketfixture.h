@@ -7,6 +7,7 @@
 #include "client/basket/basketcalls.h"
 #include "client/basket/sepetview.h"
 #include "client/catalogue/stockrow.h"
+#include "client/platform/fakeservices.h"
 #include "client/server/openretry.h"
 #include "client/server/servermethods.h"
 #include "client/server/serversession.h"
@@ -245,6 +246,9 @@ protected:
     std::unique_ptr<Server::Connection> m_bagc;
     Protocol::TSonucBilgisi m_sbilgi;
     std::unique_ptr<Basket::SepetView> m_view;
+    // Folders in a temporary directory of each test: what a window remembers stays there.
+    Platform::FakeServices m_fake;
+    Platform::ScopedServices m_installed{m_fake};
     Session::ScriptedAnswerer m_answerer;
     bool m_busy = false;
     QString m_caption;

@@ -85,6 +85,38 @@ TEST_F(Onay, OpensWithTheSecondDeliveryOptionAndNoCargoType)
             chain.append(next);
     }
     EXPECT_EQ(chain, expected);
+    // Tab leaves the message box for "Evet"; it writes no tab into the message.
+    w->show();
+    w->aciklamagir()->setFocus();
+    QTest::keyClick(w->aciklamagir(), Qt::Key_Tab);
+    EXPECT_EQ(w->focusWidget(), w->evetButton());
+    EXPECT_TRUE(w->aciklamagir()->toPlainText().isEmpty());
+}
+
+TEST_F(Onay, TheNextOrderOffersTheChoicesConfirmedLast)
+{
+    QString carrier;
+    {
+        auto w = openOnay();
+        w->show();
+        QTest::mouseClick(w->teslimDurumu()->button(2), Qt::LeftButton);
+        chooseCargoType(*w, u"Anlaşmalı Ambar"_s);
+        ASSERT_TRUE(w->choicesComplete());
+        carrier = w->kargoList()->currentText();
+        QTest::mouseClick(w->evetButton(), Qt::LeftButton);
+        ASSERT_EQ(w->result(), QDialog::Accepted);
+    }
+    auto again = openOnay();
+    EXPECT_EQ(again->teslimDurumu()->checkedId(), 2);
+    ASSERT_GE(again->kargoTurleri()->checkedId(), 0);
+    EXPECT_EQ(again->kargoTurleri()->checkedButton()->text(), u"Anlaşmalı Ambar"_s);
+    EXPECT_EQ(again->kargoList()->currentText(), carrier);
+    EXPECT_EQ(again->focusWidget(), again->evetButton()) << "Enter sends as last time";
+
+    // Another user on this computer starts with the defaults.
+    Basket::rememberChoices(u"BASKASI"_s, {1, 1, 1});
+    auto fresh = openOnay();
+    EXPECT_EQ(fresh->teslimDurumu()->checkedId(), 2) << "this user's own choice, not the other's";
 }
 
 TEST_F(Onay, CarrierListFollowsTheCargoType)
@@ -192,19 +224,31 @@ TEST_F(Onay, EnterPressesEvetOnceEveryChoiceIsMade)
     }
 }
 
-TEST_F(Onay, GonderWithNothingSelectedOpensNoWindow)
+TEST_F(Onay, GonderWithNothingSelectedOpensNoWindowUnlessTheUserTicksEveryLine)
 {
     Basket::SepetView &view = openView();
     QTest::mouseClick(view.gonderButton(), Qt::LeftButton); // never loaded
+    ASSERT_EQ(m_answerer.shown().size(), 1);
+    EXPECT_EQ(m_answerer.shown().first().text, u"Gönderilecek Parça Yok "_s);
+    EXPECT_EQ(m_answerer.shown().first().kind, DialogKind::Warning);
+
     addDirectly(part(30), 1);
+    addDirectly(part(29), 1);
     loadView();
-    OnModal<Basket::ONAYSIP> never([](Basket::ONAYSIP *w) { w->reject(); });
-    QTest::mouseClick(view.gonderButton(), Qt::LeftButton); // loaded, nothing ticked
-    EXPECT_FALSE(never.ran());
-    ASSERT_EQ(m_answerer.shown().size(), 2);
-    for (const Session::DialogRequest &r : m_answerer.shown()) {
-        EXPECT_EQ(r.text, u"Gönderilecek Parça Yok "_s);
-        EXPECT_EQ(r.kind, DialogKind::Warning);
+    for (const bool tick : {false, true}) {
+        m_answerer.clear();
+        m_answerer.enqueue(tick ? DialogButton::Yes : DialogButton::No);
+        OnModal<Basket::ONAYSIP> confirmation([](Basket::ONAYSIP *w) { w->reject(); });
+        QTest::mouseClick(view.gonderButton(), Qt::LeftButton); // loaded, nothing ticked
+        ASSERT_EQ(m_answerer.shown().size(), 1);
+        EXPECT_EQ(m_answerer.shown().first().text, Basket::untickedBasketText());
+        EXPECT_EQ(m_answerer.shown().first().kind, DialogKind::Question);
+        EXPECT_EQ(confirmation.ran(), tick) << "the confirmation opens only once the lines are ticked";
+        const Protocol::ClientTable basket = serverBasket();
+        const int sec = basket.columnIndex(u"SEC");
+        ASSERT_EQ(basket.rowCount(), 2);
+        for (int row = 0; row < basket.rowCount(); ++row)
+            EXPECT_EQ(basket.number(row, sec), tick ? 1.0 : 0.0) << "ticked on the server too";
     }
 }
 
@@ -279,7 +323,7 @@ TEST_F(Onay, ARefusedOrderSaysSoAndLeavesTheBasketAsShown)
     QTest::mouseClick(view.gonderButton(), Qt::LeftButton);
     ASSERT_TRUE(user.ran());
     ASSERT_EQ(m_answerer.shown().size(), 1);
-    EXPECT_EQ(m_answerer.shown().first().text, u"Sipariş Göndermede Hata"_s);
+    EXPECT_EQ(m_answerer.shown().first().text, Basket::failedOrderText());
     EXPECT_EQ(m_answerer.shown().first().kind, DialogKind::Error);
     EXPECT_EQ(calls.count(u"SiparisKaydet"_s), 1);
     EXPECT_EQ(calls.count(u"SepetVer2"_s), 0);
@@ -304,7 +348,7 @@ TEST_F(Onay, AnOrderThatCannotReachTheServerCountsAsFailed)
     ASSERT_TRUE(user.ran());
     ASSERT_GE(m_answerer.shown().size(), 2);
     EXPECT_EQ(m_answerer.shown().at(m_answerer.shown().size() - 2).text, Session::connectionFailureText());
-    EXPECT_EQ(m_answerer.shown().last().text, u"Sipariş Göndermede Hata"_s);
+    EXPECT_EQ(m_answerer.shown().last().text, Basket::failedOrderText());
     m_bagc->setPort(port);
     EXPECT_EQ(serverBasket().rowCount(), 1);
     EXPECT_EQ(view.sepet().rowCount(), 1);

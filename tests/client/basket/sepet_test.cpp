@@ -107,8 +107,10 @@ TEST_F(Sepet, APartAlreadyInTheBasketOpensTheChangeDialog)
     int shownQuantity = 0;
     QString shownBarkod;
     QString title;
+    QString button;
     OnModal<Basket::stokayarinti> typist([&](Basket::stokayarinti *d) {
         title = d->windowTitle();
+        button = d->siparisEkleButton()->text();
         shownQuantity = d->adet()->value();
         shownBarkod = d->barkodLabel()->text();
         d->adet()->selectAll();
@@ -118,6 +120,7 @@ TEST_F(Sepet, APartAlreadyInTheBasketOpensTheChangeDialog)
     view.addOrChange(p);
     ASSERT_TRUE(typist.ran());
     EXPECT_EQ(title, u"Sepet Satırını Değiştir"_s) << "the dialog says it changes a line";
+    EXPECT_EQ(button, u"Değiştir"_s) << "and so does its button";
     EXPECT_EQ(shownQuantity, 3);
     EXPECT_EQ(shownBarkod, p.barkod);
     EXPECT_EQ(calls.count(u"SepetEkle2"_s), 0);

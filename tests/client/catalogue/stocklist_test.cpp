@@ -328,6 +328,7 @@ TEST_F(StockList, StockMovementsWindowShowsCountAndAverages)
         QStringList visible;
         QString count, netAverage, expectedNetAverage;
         bool hadKapat = false;
+        QString title;
     };
     const auto openFor = [&](int tableRow) {
         Seen seen;
@@ -348,6 +349,7 @@ TEST_F(StockList, StockMovementsWindowShowsCountAndAverages)
                 sum += grid->table().number(r, c);
             seen.expectedNetAverage = seen.rows ? QString::number(sum / seen.rows, 'f', 2) : QString();
             seen.hadKapat = window->kapat()->text() == u"Kapat"_s;
+            seen.title = window->windowTitle();
             window->kapat()->click();
         });
         m_view->StokHareketleri1()->trigger();
@@ -357,6 +359,9 @@ TEST_F(StockList, StockMovementsWindowShowsCountAndAverages)
     const Seen bought = openFor(found);
     ASSERT_GT(bought.rows, 1);
     EXPECT_TRUE(bought.hadKapat);
+    const QString code = table.text(found, table.columnIndex(u"BARKOD"));
+    EXPECT_TRUE(bought.title.startsWith(u"Stok Hareketleri"_s) && bought.title.contains(code))
+        << "the window names its part: " << bought.title.toStdString();
     EXPECT_EQ(bought.visible,
               (QStringList{u"TARIH"_s, u"TURU"_s, u"EVRAKSERI"_s, u"EVRAKSIRA"_s, u"MIKTAR"_s, u"TLBIRIMFIYAT"_s,
                            u"TLVERGI"_s, u"TLTUTAR"_s, u"TOPLAMINDIRIM"_s, u"NETBIRIMFIYAT"_s, u"NETTLTUTAR"_s,
