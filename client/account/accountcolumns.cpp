@@ -273,8 +273,8 @@ std::vector<ColumnSpec> balanceColumns()
     lineTail(c);
     c.push_back(col(u"ELDEKI"_s, u"Eldeki"_s, 1, Fixed));
     c.push_back(durumColumn());
-    c.push_back(col(u"ALINANSIPARIS"_s, {}, 1, Fixed));
-    c.push_back(col(u"VERILENSIPARIS"_s, {}, 1, Fixed));
+    c.push_back(col(u"ALINANSIPARIS"_s, u"Alınan Sipariş"_s, 1, Fixed));
+    c.push_back(col(u"VERILENSIPARIS"_s, u"Verilen Sipariş"_s, 1, Fixed));
     lineOffered(c, true);
     fixedHidden(c, {u"SIRANO"_s, u"SIPARISNO"_s, u"AKTAR"_s, u"STOKNO"_s, u"INDIRIMTUTAR"_s, u"KURTL"_s, u"VERENIDNO"_s,
                     u"TESLIMID"_s, u"KARGOID"_s, u"IDNO"_s, u"VERENSIRANO"_s, u"CARIKOD"_s, u"CARIADI"_s,
@@ -302,29 +302,42 @@ std::vector<ColumnSpec> tumSiparislerColumns()
 
 std::vector<ColumnSpec> raporSiparisColumns()
 {
+    // Read by the representative: Turkish captions, never the table's column names. The order
+    // number comes first, as every order list shows it.
     std::vector<ColumnSpec> c;
-    c.push_back(col(u"SATICIADI"_s, u"SATICIADI"_s, 1, Fixed));
-    ColumnSpec tarih = summed(col(u"TARIH"_s, {}), Summary::Count);
+    c.push_back(col(u"SATICIADI"_s, u"Satıcı"_s, 1, Fixed));
+    c.push_back(col(u"IDNO"_s, u"Sipariş No"_s));
+    ColumnSpec tarih = summed(col(u"TARIH"_s, u"Tarih"_s), Summary::Count);
     tarih.kind = CellKind::Date;
     c.push_back(tarih);
-    c.push_back(col(u"VERGI"_s, {}));
-    c.push_back(col(u"NETTUTAR"_s, {}));
-    c.push_back(summed(col(u"TUTAR"_s, {}), Summary::Sum));
-    for (const QString &name :
-         {u"KARGO"_s, u"TESLIM"_s, u"VEREN"_s, u"CARIKOD"_s, u"CARIADI"_s, u"DURUM"_s, u"KARGOADI"_s})
-        c.push_back(col(name, {}));
-    for (const QString &name : {u"IDNO"_s, u"CARINO"_s, u"KUR"_s, u"KURTL"_s, u"VERENIDNO"_s})
-        c.push_back(col(name, {}, 1, Offered));
+    c.push_back(col(u"VERGI"_s, u"Vergi"_s));
+    c.push_back(col(u"NETTUTAR"_s, u"Net Tutar"_s));
+    c.push_back(summed(col(u"TUTAR"_s, u"Tutar"_s), Summary::Sum));
+    const std::pair<QString, QString> shown[] = {
+        {u"KARGO"_s, u"Kargo"_s},       {u"TESLIM"_s, u"Teslim"_s}, {u"VEREN"_s, u"Veren"_s},
+        {u"CARIKOD"_s, u"Cari Kodu"_s}, {u"CARIADI"_s, u"Cari Adı"_s}, {u"DURUM"_s, u"Durum"_s},
+        {u"KARGOADI"_s, u"Kargo Adı"_s},
+    };
+    for (const auto &[name, caption] : shown)
+        c.push_back(col(name, caption));
+    const std::pair<QString, QString> offered[] = {
+        {u"CARINO"_s, u"Cari No"_s}, {u"KUR"_s, u"Kur"_s}, {u"KURTL"_s, u"Kur (TL)"_s}, {u"VERENIDNO"_s, u"Veren No"_s}};
+    for (const auto &[name, caption] : offered)
+        c.push_back(col(name, caption, 1, Offered));
     return c;
 }
 
 std::vector<ColumnSpec> raporStokColumns()
 {
     std::vector<ColumnSpec> c;
-    for (const QString &name : {u"BARKOD"_s, u"KOD"_s, u"ADI"_s, u"DEPARTMAN"_s})
-        c.push_back(col(name, {}, name == u"ADI"_s ? 3 : 1));
-    for (const QString &name : {u"MIKTAR"_s, u"NETTUTAR"_s, u"TLVERGI"_s, u"TUTAR"_s})
-        c.push_back(summed(col(name, {}), Summary::Sum));
+    const std::pair<QString, QString> texts[] = {
+        {u"BARKOD"_s, u"Barkod"_s}, {u"KOD"_s, u"Kod"_s}, {u"ADI"_s, u"Açıklama"_s}, {u"DEPARTMAN"_s, u"Departman"_s}};
+    for (const auto &[name, caption] : texts)
+        c.push_back(col(name, caption, name == u"ADI"_s ? 3 : 1));
+    const std::pair<QString, QString> amounts[] = {
+        {u"MIKTAR"_s, u"Miktar"_s}, {u"NETTUTAR"_s, u"Net Tutar"_s}, {u"TLVERGI"_s, u"Vergi"_s}, {u"TUTAR"_s, u"Tutar"_s}};
+    for (const auto &[name, caption] : amounts)
+        c.push_back(summed(col(name, caption), Summary::Sum));
     return c;
 }
 

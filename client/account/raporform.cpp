@@ -6,6 +6,7 @@
 
 #include "client/session/messagedialog.h"
 #include "client/widgets/datagrid.h"
+#include "client/widgets/dateedit.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -20,12 +21,10 @@ namespace Account {
 
 namespace {
 
-QDateEdit *datePicker(const QString &name, QWidget *parent)
+QDateEdit *datePicker(const QString &name, const QDate &date, QWidget *parent)
 {
-    auto *picker = new QDateEdit(QDate::currentDate(), parent);
+    auto *picker = new Widgets::DateEdit(date, parent);
     picker->setObjectName(name);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(u"dd.MM.yyyy"_s);
     picker->setMinimumWidth(140);
     return picker;
 }
@@ -36,8 +35,9 @@ raporform::raporform(Server::Connection bag, const Protocol::TSonucBilgisi &sbil
     : QDialog(owner)
     , m_bag(std::move(bag))
     , m_sbilgi(sbilgi)
-    , m_tarih1(datePicker(u"tarih1"_s, this))
-    , m_tarih2(datePicker(u"tarih2"_s, this))
+    // The reports start with this month so far, not with an empty day.
+    , m_tarih1(datePicker(u"tarih1"_s, Widgets::monthToDate(QDate::currentDate()).first, this))
+    , m_tarih2(datePicker(u"tarih2"_s, QDate::currentDate(), this))
     , m_goster(new QPushButton(u"Göster"_s, this))
     , m_tabs(new QTabWidget(this))
     , m_siparis(new Widgets::DataGrid(this))
@@ -89,21 +89,19 @@ void raporform::Goster()
                                Session::DialogKind::Warning, Session::DialogButton::Ok);
         return;
     }
-    if (m_tabs->currentWidget() == m_siparis) {
-        std::optional<Protocol::ClientTable> table = RaporAlinanSiparisler(m_bag, m_sbilgi, from, to);
-        if (!table)
-            return;
-        table->applyMoneyFormat();
-        m_siparis->setTable(std::move(*table));
-        m_siparis->model()->collapseAll();
-    } else {
-        std::optional<Protocol::ClientTable> table = RaporEnCokSatilanStoklar(m_bag, m_sbilgi, from, to);
-        if (!table)
-            return;
-        table->applyMoneyFormat();
-        table->first();
-        m_stok->setTable(std::move(*table));
-    }
+    // Both tabs answer for the dates shown above them: the other tab never keeps an older range.
+    std::optional<Protocol::ClientTable> orders = RaporAlinanSiparisler(m_bag, m_sbilgi, from, to);
+    if (!orders)
+        return;
+    std::optional<Protocol::ClientTable> parts = RaporEnCokSatilanStoklar(m_bag, m_sbilgi, from, to);
+    if (!parts)
+        return;
+    orders->applyMoneyFormat();
+    m_siparis->setTable(std::move(*orders));
+    m_siparis->model()->collapseAll();
+    parts->applyMoneyFormat();
+    parts->first();
+    m_stok->setTable(std::move(*parts));
 }
 
 void raporform::open(QWidget *owner, const Server::Connection &bagc, const Protocol::TSonucBilgisi &sbilgi)

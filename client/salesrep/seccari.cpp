@@ -15,6 +15,7 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
@@ -35,11 +36,58 @@ BalancesOpener &balancesOpener()
     return opener;
 }
 
+// What the representative reads over each column, instead of the table's column names.
+QString customerCaption(const QString &name)
+{
+    static const QHash<QString, QString> captions = {
+        {u"CARINO"_s, u"Cari No"_s},
+        {u"CARIKOD"_s, u"Cari Kodu"_s},
+        {u"CARIADI"_s, u"Cari Adı"_s},
+        {u"SATICISI"_s, u"Satıcısı"_s},
+        {u"TLBAKIYE"_s, u"Bakiye (TL)"_s},
+        {u"DURUM"_s, u"Durum"_s},
+        {u"OZELKOD"_s, u"Özel Kod"_s},
+        {u"KOD1"_s, u"Kod 1"_s},
+        {u"KOD2"_s, u"Kod 2"_s},
+        {u"KOD3"_s, u"Kod 3"_s},
+        {u"KOD4"_s, u"Kod 4"_s},
+        {u"KOD5"_s, u"Kod 5"_s},
+        {u"TEL1"_s, u"Telefon 1"_s},
+        {u"TEL2"_s, u"Telefon 2"_s},
+        {u"ILCE"_s, u"İlçe"_s},
+        {u"IL"_s, u"İl"_s},
+        {u"GSM"_s, u"Cep Telefonu"_s},
+        {u"SEPET"_s, u"Sepet"_s},
+        {u"YETKILI"_s, u"Yetkili"_s},
+        {u"INDIRIM"_s, u"İndirim"_s},
+        {u"VADE"_s, u"Vade"_s},
+        {u"VADEKONTROLGUN"_s, u"Vade Kontrol (Gün)"_s},
+        {u"VADEKONTROLAY"_s, u"Vade Kontrol (Ay)"_s},
+        {u"VERGIDAIRESI"_s, u"Vergi Dairesi"_s},
+        {u"VERGINO"_s, u"Vergi No"_s},
+        {u"ADRES1"_s, u"Adres 1"_s},
+        {u"ADRES2"_s, u"Adres 2"_s},
+        {u"ANAGRUP"_s, u"Ana Grup"_s},
+        {u"ALTGRUP"_s, u"Alt Grup"_s},
+        {u"FAX1"_s, u"Faks 1"_s},
+        {u"FAX2"_s, u"Faks 2"_s},
+        {u"EMAIL"_s, u"E-posta"_s},
+        {u"ALINDI"_s, u"Alındı"_s},
+        {u"ONAYLANDI"_s, u"Onaylandı"_s},
+        {u"GORULDU"_s, u"Görüldü"_s},
+        {u"HAZIRLANDI"_s, u"Hazırlandı"_s},
+        {u"PARCALIHAZIRLANDI"_s, u"Parçalı Hazırlandı"_s},
+        {u"SEVKEDILDI"_s, u"Sevk Edildi"_s},
+    };
+    return captions.value(name, name);
+}
+
 std::vector<Widgets::ColumnSpec> customerColumns()
 {
     const auto column = [](const QString &name, bool visible, int weight = 1) {
         Widgets::ColumnSpec c;
         c.name = name;
+        c.caption = customerCaption(name);
         c.visible = visible;
         c.weight = weight;
         return c;
@@ -222,17 +270,26 @@ void seccari::SepetSayisiYaz()
 {
     const auto count = basketCount(m_bag, m_bilgim);
     if (!count) {
-        Session::plainMessage(count.error().message, Session::DialogKind::Error);
+        failedCounters(count.error().message);
         return;
     }
     stateButton(CustomerState::Basket)->setText(basketCounterCaption(*count));
+}
+
+void seccari::failedCounters(const QString &text)
+{
+    // Both counters fail alike when the server is away: the user is told once.
+    if (text == m_countersFailure)
+        return;
+    m_countersFailure = text;
+    Session::plainMessage(text, Session::DialogKind::Error);
 }
 
 void seccari::TusSonuclari()
 {
     const auto counts = stateCounts(m_bag, m_bilgim);
     if (!counts) {
-        Session::plainMessage(counts.error().message, Session::DialogKind::Error);
+        failedCounters(counts.error().message);
         return;
     }
     const std::pair<CustomerState, qint32> captions[] = {
@@ -292,8 +349,14 @@ void seccari::showTable(Protocol::Expected<Protocol::ClientTable> result, bool k
     result->applyMoneyFormat();
     m_grid->setTable(std::move(*result));
     m_grid->fitColumnsToContent();
-    if (m_grid->table().rowCount() > 0)
-        m_grid->setCurrentTableRow(0);
+    // The first row shown (the list may be sorted by a column), not the answer's first row.
+    Widgets::TableModel *model = m_grid->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (const int tableRow = model->tableRow(row); tableRow >= 0) {
+            m_grid->setCurrentTableRow(tableRow);
+            break;
+        }
+    }
     focusedRowChanged(m_grid->currentTableRow());
     if (keepSearchFocus) {
         m_search->selectAll();

@@ -90,8 +90,10 @@ private:
     void showTable(Protocol::Expected<Protocol::ClientTable> result, bool keepSearchFocus);
     void focusedRowChanged(int tableRow);
     const CustomerCard *focused() const;
+    void failedCounters(const QString &text);
 
     Server::Connection &m_bag;
+    QString m_countersFailure; // the counters' last failure, said once
     Protocol::TSonucBilgisi &m_bilgim;
     ChoiceMode m_mode;
     std::optional<CustomerCard> m_focused;

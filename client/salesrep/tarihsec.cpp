@@ -1,5 +1,7 @@
 #include "tarihsec.h"
 
+#include "client/widgets/dateedit.h"
+
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QLabel>
@@ -12,13 +14,10 @@ namespace SalesRep {
 
 namespace {
 
-QDateEdit *datePicker(const QString &name, QWidget *parent)
+QDateEdit *datePicker(const QString &name, const QDate &date, QWidget *parent)
 {
-    auto *edit = new QDateEdit(QDate::currentDate(), parent);
+    auto *edit = new Widgets::DateEdit(date, parent);
     edit->setObjectName(name);
-    edit->setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
-    edit->setDisplayFormat(u"dd.MM.yyyy"_s);
-    edit->setCalendarPopup(true);
     edit->setMinimumWidth(150);
     return edit;
 }
@@ -27,8 +26,9 @@ QDateEdit *datePicker(const QString &name, QWidget *parent)
 
 tarihsec::tarihsec(bool twoDates, QWidget *owner)
     : QDialog(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_tarih1(datePicker(u"tarih1"_s, this))
-    , m_tarih2(datePicker(u"tarih2"_s, this))
+    // A two-date report starts with this month so far; one date starts with today.
+    , m_tarih1(datePicker(u"tarih1"_s, twoDates ? Widgets::monthToDate(QDate::currentDate()).first : QDate::currentDate(), this))
+    , m_tarih2(datePicker(u"tarih2"_s, QDate::currentDate(), this))
     , m_label2(new QLabel(u"Tarih 2:"_s, this))
     , m_sec(new QPushButton(u"Seç"_s, this))
 {

@@ -24,8 +24,9 @@ TEST_F(Reports, OrdersGroupedByRepresentativeCollapsedAndTheBestSellingParts)
     Account::raporform window(m_bagc->copy(), sbilgi);
     window.resize(1366, 700);
     window.show();
-    EXPECT_EQ(window.tarih1()->date(), QDate::currentDate());
-    EXPECT_EQ(window.tarih2()->date(), QDate::currentDate());
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(window.tarih1()->date(), QDate(today.year(), today.month(), 1)) << "from the month's first day";
+    EXPECT_EQ(window.tarih2()->date(), today);
     EXPECT_EQ(window.siparis()->table().rowCount(), 0) << "nothing is loaded before \"Göster\"";
 
     const QDate from = QDate::currentDate().addDays(-200);
@@ -34,6 +35,13 @@ TEST_F(Reports, OrdersGroupedByRepresentativeCollapsedAndTheBestSellingParts)
     window.Goster();
     Widgets::TableModel *model = window.siparis()->model();
     ASSERT_GT(window.siparis()->table().rowCount(), 0);
+    EXPECT_GT(window.stok()->table().rowCount(), 0) << "one \"Göster\" fills both tabs";
+    // Turkish captions over every column shown, the order number among them.
+    for (const QString &name : window.siparis()->visibleColumnsInOrder()) {
+        const QString caption = model->headerData(model->columnOf(name), Qt::Horizontal).toString();
+        EXPECT_NE(caption, name) << "a column name shown as its caption";
+    }
+    EXPECT_TRUE(window.siparis()->isColumnVisible(u"IDNO"_s));
     ASSERT_GT(model->groupCount(), 0);
     // Every representative's group is collapsed: a group row and its footer each.
     for (int g = 0; g < model->groupCount(); ++g)

@@ -363,6 +363,34 @@ TEST_F(CustomerWindow, ACustomerGoneToAnotherRepresentativeCannotBeChosen)
     EXPECT_EQ(m_answerer.shown().size(), 1);
 }
 
+TEST_F(CustomerWindow, ASortedListFocusesItsFirstShownRow)
+{
+    SalesRep::seccari &w = open();
+    ASSERT_TRUE(search(u"kılıç"_s));
+    ASSERT_GT(w.grid()->table().rowCount(), 2);
+    Widgets::TableModel *model = w.grid()->model();
+    model->sort(model->columnOf(u"CARINO"), Qt::DescendingOrder);
+    ASSERT_TRUE(search(u"kılıç"_s));
+    const Protocol::ClientTable &t = w.grid()->table();
+    const int carino = t.columnIndex(u"CARINO");
+    qint64 largest = 0;
+    for (int row = 0; row < t.rowCount(); ++row)
+        largest = std::max(largest, t.integer(row, carino));
+    ASSERT_GE(w.grid()->currentTableRow(), 0);
+    EXPECT_EQ(t.integer(w.grid()->currentTableRow(), carino), largest) << "the top row of the sorted list";
+    EXPECT_EQ(w.grid()->currentTableRow(), model->tableRow(0));
+}
+
+TEST_F(CustomerWindow, AServerThatCannotBeReachedIsSaidOnceAndPlainly)
+{
+    m_bag.setPort(u"1"_s); // nothing listens there
+    open();
+    ASSERT_EQ(m_answerer.shown().size(), 1) << "both counters fail: one message";
+    const QString said = m_answerer.shown()[0].text;
+    EXPECT_TRUE(said.startsWith(u"Sunucuya ulaşılamıyor"_s)) << said.toStdString();
+    EXPECT_EQ(m_answerer.shown()[0].kind, Session::DialogKind::Error);
+}
+
 TEST_F(CustomerWindow, VazgecEndsTheProgramOnlyAtLogin)
 {
     open(ChoiceMode::FromMainWindow);
@@ -409,7 +437,10 @@ TEST_F(CustomerWindow, ReportsAreSavedInTheDocumentsFolderAndOpened)
         bool secondShown = false;
         OnModal<SalesRep::tarihsec> dates([&](SalesRep::tarihsec *d) {
             secondShown = d->tarih2()->isVisible();
-            EXPECT_EQ(d->tarih1()->date(), QDate::currentDate());
+            const QDate today = QDate::currentDate();
+            // Two dates start with this month so far, one with today.
+            EXPECT_EQ(d->tarih1()->date(), c.twoDates ? QDate(today.year(), today.month(), 1) : today);
+            EXPECT_EQ(d->tarih2()->date(), today);
             EXPECT_EQ(d->focusWidget(), d->tarih1());
             d->tarih1()->setDate(QDate::currentDate().addYears(-1));
             QTest::mouseClick(d->sec(), Qt::LeftButton);
