@@ -59,6 +59,7 @@ public:
 
 signals:
     void footerShown(qint32 idno); // the footer of a focused line has arrived and is shown
+    void loaded();                 // the list has been read again (after showing it or a change)
 
 private:
     void applyRules();

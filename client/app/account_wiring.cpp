@@ -75,6 +75,7 @@ AccountViews installAccount(TForm1 &form)
         delete current->data();
         auto *window = new Account::bakiyesiparisler(main->bagc(), main->sbilgi(), Account::BalanceMode::Tab, page);
         *current = window;
+        QObject::connect(window, &Account::bakiyesiparisler::loaded, main, &TForm1::accountChanged);
         pageLayout->addWidget(window);
         window->show();
         window->BakiyeAlalim();

@@ -41,6 +41,7 @@ Basket::SepetView *installBasket(TForm1 &form)
             view->load();
     });
     QObject::connect(&form, &TForm1::customerChanged, view, &Basket::SepetView::customerChanged);
+    QObject::connect(view, &Basket::SepetView::orderPlaced, &form, &TForm1::accountChanged);
     return view;
 }
 

@@ -94,6 +94,7 @@ signals:
     void reportsRequested();        // "Raporlar"
     void customerChangeRequested(); // "Başka Cari Seç"
     void customerChanged();         // the views drop the previous customer's data
+    void accountChanged();          // an order or a balance change: the badges are read again
     void startupFinished();         // the start-up task's completion has run
 
 protected:

@@ -9,6 +9,10 @@
 #include "client/notices/hexpicture.h"
 #include "client/notices/noticecalls.h"
 #include "client/notices/searchkey.h"
+#include "client/notices/badges.h"
+#include "client/server/callpatterns.h"
+#include "client/server/servermethods.h"
+#include "client/server/tawait.h"
 #include "client/session/uppercaseedit.h"
 #include "client/widgets/realtimemarquee.h"
 
@@ -29,6 +33,40 @@ constexpr int kTickerHeight = 40;
 constexpr qsizetype kMinBitmapBytes = 11;
 
 std::atomic_bool g_advertsShown{true};
+
+void applyBadges(TabHost &tabs, const Notices::BadgeCaptions &captions)
+{
+    tabs.setCaption(TabId::Sepet, captions.sepet);
+    tabs.setCaption(TabId::YeniStoklar, captions.yeniler);
+    tabs.setCaption(TabId::KampanyaliStoklar, captions.kampanyali);
+    tabs.setCaption(TabId::Duyurular, captions.duyurular);
+    tabs.setCaption(TabId::Bakiyeler, captions.bakiyeler);
+}
+
+// The badges read again for the session's customer as it is now, in the background. Only the
+// newest reading is shown: an older answer arriving late (a quick second change) is dropped.
+void refreshBadges(TForm1 &form)
+{
+    static quint64 newest = 0;
+    const quint64 round = ++newest;
+    Protocol::TSonucBilgisi record;
+    record.Kopyala(form.sbilgi());
+    auto rows = std::make_shared<std::optional<std::vector<Notices::BadgeCaptions>>>();
+    const QPointer<TForm1> window(&form);
+    // One plain open, no retries and no message: a server that is away leaves the badges as they
+    // were, and the next change asks again.
+    Server::TAwait::create([rows, bagc = form.bagc().copy(), record = std::move(record)]() mutable {
+        auto table = Server::callWithPlainOpen(
+            bagc, [&record](Server::TServerMethods1Client &proxy) { return proxy.BalonGetir(std::move(record)); });
+        if (table)
+            *rows = Notices::badgeCaptions(*table);
+    })->Await(&form, [window, rows, round] {
+        if (!window || round != newest || !*rows)
+            return;
+        for (const Notices::BadgeCaptions &captions : **rows)
+            applyBadges(*window->tabs(), captions);
+    });
+}
 
 Marquee::TRealTimeMarquee *makeMarquee(QWidget *parent, const QString &name)
 {
@@ -161,14 +199,8 @@ void installSteps(TForm1 &form, StartupTask &task, const NoticeWidgets &widgets)
             return;
         for (const Notices::BadgeCaptions &captions : *rows) {
             context.handOff([&] {
-                if (!window)
-                    return;
-                TabHost *tabs = window->tabs();
-                tabs->setCaption(TabId::Sepet, captions.sepet);
-                tabs->setCaption(TabId::YeniStoklar, captions.yeniler);
-                tabs->setCaption(TabId::KampanyaliStoklar, captions.kampanyali);
-                tabs->setCaption(TabId::Duyurular, captions.duyurular);
-                tabs->setCaption(TabId::Bakiyeler, captions.bakiyeler);
+                if (window)
+                    applyBadges(*window->tabs(), captions);
             });
         }
     });
@@ -217,6 +249,16 @@ NoticeWidgets installNotices(TForm1 &form, StartupTask &task)
                          if (owner)
                              applySearchKey(*owner, key);
                      });
+
+    // A new customer, an order or a changed balance: the badges follow at once, as the lists do.
+    QObject::connect(&form, &TForm1::customerChanged, &form, [owner] {
+        if (owner)
+            refreshBadges(*owner);
+    });
+    QObject::connect(&form, &TForm1::accountChanged, &form, [owner] {
+        if (owner)
+            refreshBadges(*owner);
+    });
 
     installSteps(form, task, widgets);
     return widgets;

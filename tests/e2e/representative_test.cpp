@@ -7,6 +7,7 @@
 #include "client/app/basket_wiring.h"
 #include "client/app/headerpanel.h"
 #include "client/app/salesrep_wiring.h"
+#include "client/notices/badges.h"
 #include "client/salesrep/seccari.h"
 
 namespace E2E {
@@ -102,6 +103,20 @@ TEST_F(Representative, ChoosesACustomerOrdersForItAndChangesCustomer)
     EXPECT_EQ(form->tabs()->caption(TabId::Sepet), u"%1=Sepet"_s.arg(served->rowCount()));
     for (int row = 0; row < basket->sepet().rowCount(); ++row)
         EXPECT_EQ(basket->sepet().integer(row, basket->sepet().columnIndex(u"CARINO")), second.carino);
+    // Every badge is read again for the second customer: the counts the server gives for him.
+    ASSERT_TRUE(c.open());
+    auto badges = Server::TServerMethods1Client(c).BalonGetir(form->sbilgi());
+    c.close();
+    ASSERT_TRUE(badges);
+    const std::vector<Notices::BadgeCaptions> expected = Notices::badgeCaptions(*badges);
+    ASSERT_FALSE(expected.empty());
+    const auto badgesShown = [&] {
+        return form->tabs()->caption(TabId::Bakiyeler) == expected[0].bakiyeler &&
+               form->tabs()->caption(TabId::YeniStoklar) == expected[0].yeniler &&
+               form->tabs()->caption(TabId::KampanyaliStoklar) == expected[0].kampanyali;
+    };
+    EXPECT_TRUE(waitFor(badgesShown, 10000))
+        << form->tabs()->caption(TabId::Bakiyeler).toStdString() << " / " << expected[0].bakiyeler.toStdString();
 
     // "Vazgeç" from the main window closes the customer window and the program goes on.
     OnModal<SalesRep::seccari> cancel(
