@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QMessageAuthenticationCode>
+#include <QRegularExpression>
 #include <QUrlQuery>
 #include <QUuid>
 
@@ -142,12 +143,24 @@ QString formSignature(Store::Database &db, const FormState &state)
         QMessageAuthenticationCode::hash(text, db.serverSecret() + "/tahsilkart", QCryptographicHash::Sha256).toHex());
 }
 
+// The balance as the program sent it (the account's figure, "276992.77"), in the Turkish money
+// format every other screen uses ("276.992,77"); a text that is no number is shown as it came.
+QString balanceShown(const QString &sent)
+{
+    const QString text = sent.trimmed();
+    static const QRegularExpression plain(u"^-?[0-9]+(\\.[0-9]+)?$"_s);
+    bool ok = false;
+    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    const double value = plain.match(text).hasMatch() ? text.toDouble(&ok) : turkish.toDouble(text, &ok);
+    return ok ? turkish.toString(value, 'f', 2) : sent;
+}
+
 // The customer as the program sent him; after a payment the balance is the account's own.
 QString customerTable(const FormState &state, const QString &balanceCaption = u"Güncel Bakiye"_s)
 {
     return u"<table class=\"bilgi\"><tr><th>Firma</th><td id=\"firma\">"_s + esc(state.firmasi) +
            u"</td></tr><tr><th>Cari No</th><td>"_s + QString::number(state.carino) + u"</td></tr><tr><th>"_s +
-           esc(balanceCaption) + u"</th><td class=\"bakiye\" id=\"bakiye\">"_s + esc(state.bakiye) +
+           esc(balanceCaption) + u"</th><td class=\"bakiye\" id=\"bakiye\">"_s + esc(balanceShown(state.bakiye)) +
            u" TL</td></tr></table>\n"_s;
 }
 

@@ -146,6 +146,16 @@ TEST_F(PaymentPage, ShowsNameAndBalanceWhole)
         EXPECT_EQ(cellById(reply.body, u"bakiye"_s), u"-12.345,67 TL"_s);
         EXPECT_FALSE(reply.body.find("<script>alert") != std::string::npos) << "shown as text, never as markup";
     }
+    // The account's figure as the program sends it, in the Turkish money format of every screen.
+    const std::pair<QString, QString> balances[] = {
+        {u"276992.77"_s, u"276.992,77 TL"_s}, {u"-1234.5"_s, u"-1.234,50 TL"_s}, {u"0"_s, u"0,00 TL"_s},
+        {u"1.234,50"_s, u"1.234,50 TL"_s},
+    };
+    for (const auto &[sent, shown] : balances) {
+        const Support::HttpReply reply = open(link(names[1], sent));
+        ASSERT_TRUE(reply.ok) << reply.error;
+        EXPECT_EQ(cellById(reply.body, u"bakiye"_s), shown) << sent.toStdString();
+    }
 }
 
 TEST_F(PaymentPage, RefusesAddressesNotMadeForTheCustomer)
