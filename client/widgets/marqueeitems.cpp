@@ -53,6 +53,7 @@ void TRealTimeMarquee::prepare(TMarqueeItem &item)
         return;
     item.m_prepared = true;
     item.m_links.clear();
+    item.m_pauses.clear();
     const QColor background = palette().color(backgroundRole());
     const QColor ink = palette().color(foregroundRole());
     const QFontMetrics metrics(font());
@@ -99,6 +100,7 @@ void TRealTimeMarquee::prepare(TMarqueeItem &item)
             renderSimpleHtml(item.m_text, font(), ink, background, layoutDirection() == Qt::RightToLeft, images, ratio);
         item.m_bitmap = std::move(rendered.image);
         item.m_links = std::move(rendered.links);
+        item.m_pauses = std::move(rendered.pauses);
         item.m_size = item.m_bitmap.isNull() ? QSize() : item.m_bitmap.deviceIndependentSize().toSize();
         break;
     }

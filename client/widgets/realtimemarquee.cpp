@@ -13,6 +13,9 @@ namespace {
 constexpr int kFrameMilliseconds = 16;
 // A stall of the UI thread longer than this is not made up for by a jump.
 constexpr qint64 kMaxCatchUpNanoseconds = 250'000'000;
+// A DUR element holds the strip still this long once it comes into view. The frames go on
+// being timed meanwhile: nothing waits, and the user's events are handled as ever.
+constexpr qint64 kPauseNanoseconds = 500'000'000;
 } // namespace
 
 TRealTimeMarquee::TRealTimeMarquee(QWidget *parent)
@@ -262,6 +265,10 @@ void TRealTimeMarquee::runFrame()
     if (!m_active || m_items.empty())
         return;
     const qint64 current = now();
+    if (current < m_pausedUntil) {
+        m_lastFrame = current; // the pause is not made up for afterwards
+        return;
+    }
     const qint64 passed = std::clamp<qint64>(current - m_lastFrame, 0, kMaxCatchUpNanoseconds);
     m_lastFrame = current;
     m_carry += double(passed) * m_step / (double(m_interval) * 1e6);
@@ -280,6 +287,8 @@ void TRealTimeMarquee::runFrame()
     else
         QWidget::scroll(layoutDirection() == Qt::RightToLeft ? pixels : -pixels, 0);
 
+    if (pauseCameIntoView(pixels))
+        m_pausedUntil = current + kPauseNanoseconds;
     if (moved.stopped) {
         m_active = false;
         updateTimer();
@@ -288,6 +297,27 @@ void TRealTimeMarquee::runFrame()
         evaluateCursor(m_mouseAt);
     for (int i = 0; i < moved.wraps; ++i)
         emit OnWrap();
+}
+
+bool TRealTimeMarquee::pauseCameIntoView(int pixels)
+{
+    // A pause point at `offset` along the axis of an item at `position` is in view once
+    // position + offset is inside the client extent; it came in if it was not one move ago.
+    const int client = axisExtent();
+    const bool vertical = m_orientation == TMarqueeOrientation::moVertical;
+    const bool rtl = !vertical && layoutDirection() == Qt::RightToLeft;
+    bool cameIn = false;
+    m_scroll.visit(extents(), [&](int index, int position) {
+        const TMarqueeItem &item = *m_items[size_t(index)];
+        for (int x : item.m_pauses) {
+            // Vertically the whole line comes in at once; right to left it reads from the right.
+            const int offset = vertical ? 0 : rtl ? item.m_size.width() - x : x;
+            const int at = position + offset;
+            if (at < client && at + pixels >= client)
+                cameIn = true;
+        }
+    });
+    return cameIn;
 }
 
 void TRealTimeMarquee::paintEvent(QPaintEvent *event)

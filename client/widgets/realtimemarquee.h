@@ -37,6 +37,8 @@ public:
     bool isPrepared() const { return m_prepared; }
     const QImage &bitmap() const { return m_bitmap; }
     const TSimpleLinks &links() const { return m_links; }
+    // Where the item's DUR elements begin, from the item's left edge.
+    const QList<int> &pauses() const { return m_pauses; }
     QSize size() const { return m_size; }
 
 private:
@@ -53,6 +55,7 @@ private:
     bool m_prepared = false;
     QImage m_bitmap;
     TSimpleLinks m_links;
+    QList<int> m_pauses;
     QSize m_size;
 };
 
@@ -150,6 +153,7 @@ private:
     void evaluateCursor(const QPoint &at);
     void openLink(const QString &link);
     int axisExtent() const;
+    bool pauseCameIntoView(int pixels); // after a move of `pixels`
     qint64 now() const;
 
     std::vector<std::unique_ptr<TMarqueeItem>> m_items;
@@ -159,6 +163,7 @@ private:
     Clock m_clock;
     qint64 m_lastFrame = 0;
     double m_carry = 0;
+    qint64 m_pausedUntil = 0; // a DUR element came into view: no scrolling before this time
 
     bool m_active = false;
     unsigned m_interval = 10;

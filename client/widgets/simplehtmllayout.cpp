@@ -224,10 +224,13 @@ void SimpleHtmlLayout::drawText(const Box &box, int left, const QRect &line, QPa
 }
 
 void SimpleHtmlLayout::walk(int index, int left, int right, const QRect &line, QPainter *painter,
-                            TSimpleLinks *links) const
+                            TSimpleLinks *links, QList<int> *pauses) const
 {
     const TSimpleHTMLNode &node = m_doc.node(index);
     const Box &box = m_boxes[size_t(index)];
+    // An empty DUR takes no room but still marks where the pause comes.
+    if (pauses && node.tag == u"DUR")
+        pauses->append(box.style.rightToLeft ? right : left);
     if (box.width <= 0 && box.height <= 0)
         return;
     if (links && !box.link.isEmpty())
@@ -254,7 +257,7 @@ void SimpleHtmlLayout::walk(int index, int left, int right, const QRect &line, Q
     }
     for (int child : node.children) {
         const int at = place(m_boxes[size_t(child)].width);
-        walk(child, at, at + m_boxes[size_t(child)].width, line, painter, links);
+        walk(child, at, at + m_boxes[size_t(child)].width, line, painter, links, pauses);
     }
 }
 
@@ -272,6 +275,15 @@ TSimpleLinks SimpleHtmlLayout::CollectLinks(const QRect &rect) const
     const int left = root.style.rightToLeft ? rect.right() + 1 - root.width : rect.left();
     walk(0, left, left + root.width, rect, nullptr, &links);
     return links;
+}
+
+QList<int> SimpleHtmlLayout::CollectPauses(const QRect &rect) const
+{
+    QList<int> pauses;
+    const Box &root = m_boxes[0];
+    const int left = root.style.rightToLeft ? rect.right() + 1 - root.width : rect.left();
+    walk(0, left, left + root.width, rect, nullptr, nullptr, &pauses);
+    return pauses;
 }
 
 RenderedHtml renderSimpleHtml(const QString &text, const QFont &font, const QColor &textColor, const QColor &background,
@@ -299,6 +311,7 @@ RenderedHtml renderSimpleHtml(const QString &text, const QFont &font, const QCol
         layout.Draw(painter, inset);
     }
     rendered.links = layout.CollectLinks(inset);
+    rendered.pauses = layout.CollectPauses(inset);
     return rendered;
 }
 

@@ -67,6 +67,9 @@ public:
     void Draw(QPainter &painter, const QRect &rect) const;
     // The link areas as Draw would place them in rect.
     TSimpleLinks CollectLinks(const QRect &rect) const;
+    // Where each DUR element begins, as Draw would place it in rect, in document order: the
+    // marquee pauses there before scrolling on.
+    QList<int> CollectPauses(const QRect &rect) const;
 
 private:
     enum class Place { Middle, Top, Bottom };
@@ -105,7 +108,8 @@ private:
     QImage picture(const QString &source);
     QFont fontOf(const Style &style) const;
     // The horizontal span a child takes within its parent's span, advancing edge.
-    void walk(int index, int left, int right, const QRect &line, QPainter *painter, TSimpleLinks *links) const;
+    void walk(int index, int left, int right, const QRect &line, QPainter *painter, TSimpleLinks *links,
+              QList<int> *pauses = nullptr) const;
     static int topOf(Place place, int height, const QRect &line, int inset);
     void drawPicture(const Box &box, int left, const QRect &line, QPainter &painter) const;
     void drawText(const Box &box, int left, const QRect &line, QPainter &painter) const;
@@ -124,6 +128,7 @@ struct RenderedHtml
 {
     QImage image;
     TSimpleLinks links;
+    QList<int> pauses; // x of each DUR element in the picture, in document order
 };
 RenderedHtml renderSimpleHtml(const QString &text, const QFont &font, const QColor &textColor, const QColor &background,
                               bool rightToLeft, const ImageRequest &images, qreal devicePixelRatio = 1.0);

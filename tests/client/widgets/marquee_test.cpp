@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -108,6 +110,36 @@ TEST_F(MarqueeTest, MovesStepPixelsPerIntervalWhateverTheFrameRate)
     m_marquee.setActive(true);
     frames(1);
     EXPECT_LE(300 - 250 - m_marquee.visibleItemRects()[0].second.left(), 3);
+}
+
+// DUR holds the strip for half a second once the element comes into view, on the timer: the
+// frames go on (no waiting inside a paint) and then the strip moves on from where it stood.
+TEST_F(MarqueeTest, DurHoldsTheStripHalfASecondWhenItComesIntoView)
+{
+    for (const bool dur : {false, true}) {
+        SCOPED_TRACE(dur);
+        m_marquee.Clear();
+        Marquee::TMarqueeItem &item = m_marquee.Add();
+        item.setText(dur ? u"AB<DUR>CD"_s : u"ABCD"_s);
+        item.setStyle(TMarqueeStyle::msHTML);
+        m_marquee.setActive(true);
+        int longestStill = 0, still = 0, last = INT_MIN;
+        for (int i = 0; i < 240; ++i) {
+            frames(1);
+            const auto rects = m_marquee.visibleItemRects();
+            const int left = rects.empty() ? INT_MIN : rects[0].second.left();
+            still = left == last ? still + 1 : 0;
+            longestStill = std::max(longestStill, still);
+            last = left;
+        }
+        if (dur) {
+            EXPECT_GE(longestStill, 28) << "half a second at 60 frames a second";
+            EXPECT_LE(longestStill, 31);
+        } else {
+            EXPECT_LE(longestStill, 1);
+        }
+        m_marquee.setActive(false);
+    }
 }
 
 TEST_F(MarqueeTest, OneItemWithLoopSpacingShowsOneCopyAtATime)
