@@ -121,6 +121,16 @@ Expected<QByteArray> readStreamBytes(const dom::element &v)
     return bytes;
 }
 
+// The memory a kept parser really holds after parsing `bytes` of JSON: its capacity is mostly
+// address space, and what a parse has touched stays resident. The structural indexes (4 bytes
+// each) and the tape (8 bytes an entry, about one per index) grow with the JSON's structure; the
+// string room with its text.
+std::size_t touchedByParse(const dom::parser &parser, std::size_t bytes)
+{
+    const std::size_t structurals = parser.implementation ? parser.implementation->n_structural_indexes : bytes;
+    return structurals * (4 + 8) + bytes + bytes / 2;
+}
+
 // Parses body into root. simdjson reads past the end in blocks, so the body is copied into a
 // padded buffer; buffer and parser are kept per thread, as a fresh 25 MB parser per answer
 // costs more in page faults than the parse itself. The root lives until the thread's next parse.
@@ -129,17 +139,21 @@ error_code parseBody(std::string_view body, dom::element &root)
     thread_local dom::parser parser;
     thread_local std::vector<char> buffer;
     thread_local ScratchAccount account;
-    // What the last parse left is counted now (its root was in use until this call). The
-    // parser's tape, indexes and string room come to some 14 bytes per byte of capacity.
-    if (!account.keep(buffer.capacity() + parser.capacity() * 14)) {
+    thread_local std::size_t touched = 0; // the most any parse of this parser has touched
+    // What the last parse left is counted now (its root was in use until this call), as the
+    // memory it holds, not as the parser's capacity.
+    if (!account.keep(buffer.capacity() + touched)) {
         parser = dom::parser();
         std::vector<char>().swap(buffer);
+        touched = 0;
     }
     if (buffer.size() < body.size() + SIMDJSON_PADDING)
         buffer.resize(body.size() + SIMDJSON_PADDING);
     std::copy(body.begin(), body.end(), buffer.begin());
     std::fill_n(buffer.begin() + std::ptrdiff_t(body.size()), SIMDJSON_PADDING, '\0');
-    return parser.parse(buffer.data(), body.size(), false).get(root);
+    const error_code error = parser.parse(buffer.data(), body.size(), false).get(root);
+    touched = std::max(touched, touchedByParse(parser, body.size()));
+    return error;
 }
 
 } // namespace

@@ -18,7 +18,16 @@ namespace Widgets {
 TableModel::TableModel(QObject *parent)
     : QAbstractTableModel(parent)
     , m_table(std::make_shared<Protocol::ClientTable>())
-{}
+{
+    // Footer sums are added up once per change of the rows, not on every paint. These
+    // connections come first, so the sums are forgotten before anyone else hears of the change.
+    const auto forget = [this] { m_summaries.clear(); };
+    connect(this, &QAbstractItemModel::modelAboutToBeReset, this, forget);
+    connect(this, &QAbstractItemModel::modelReset, this, forget);
+    connect(this, &QAbstractItemModel::layoutChanged, this, forget);
+    connect(this, &QAbstractItemModel::dataChanged, this, forget);
+    connect(this, &TableModel::summariesChanged, this, forget);
+}
 
 TableModel::~TableModel() = default;
 
@@ -699,6 +708,16 @@ void TableModel::collapseAll()
 }
 
 double TableModel::summaryValue(int column, int group) const
+{
+    const quint64 key = (quint64(quint32(column)) << 32) | quint32(group + 1);
+    if (const auto kept = m_summaries.find(key); kept != m_summaries.end())
+        return kept->second;
+    const double value = computeSummary(column, group);
+    m_summaries.emplace(key, value);
+    return value;
+}
+
+double TableModel::computeSummary(int column, int group) const
 {
     const Summary summary = m_specs[size_t(column)].summary;
     int begin = 0, end = int(m_order.size());

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -157,6 +158,7 @@ private:
     QStringList widestPieces(int column, const QFontMetrics &metrics, bool byWords) const;
     bool passesFilters(int tableRow, int exceptColumn) const;
     int entryRow(int groupIndex, bool footer) const;
+    double computeSummary(int column, int group) const;
 
     std::vector<ColumnSpec> m_specs;
     std::vector<int> m_bound;
@@ -175,6 +177,8 @@ private:
     std::vector<int> m_order;
     std::vector<Group> m_groups;
     std::vector<qint32> m_entries; // with grouping: >= 0 table row, -(2g+1) group row, -(2g+2) footer
+    // Summaries added up since the rows last changed, by column and group.
+    mutable std::unordered_map<quint64, double> m_summaries;
 };
 
 } // namespace Widgets

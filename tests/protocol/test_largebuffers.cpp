@@ -74,3 +74,32 @@ TEST(KeptScratch, ThreadsWritingLongAnswersKeepNoMoreThanTheLimit)
         t.join();
     EXPECT_EQ(keptScratchBytes(), before) << "threads that end give their room back";
 }
+
+// A 25 MB answer is read again and again (every search of a big list): its parser and buffer
+// must stay for the next one, counted as what they hold, not thrown away for their capacity.
+TEST(KeptScratch, ALargeAnswersParserIsKeptForTheNextOne)
+{
+    LimitGuard guard;
+    setKeptScratchLimit(kDefaultKeptScratchLimit);
+    ClientTable table;
+    for (int c = 0; c < 8; ++c)
+        table.addColumn(ColumnInfo{QStringLiteral("ADI%1").arg(c), ColumnKind::Text, 26});
+    for (int r = 0; r < 100'000; ++r) {
+        for (int c = 0; c < 8; ++c)
+            table.appendText(std::string_view("FREN BALATASI ON 1234"));
+        table.endRow();
+    }
+    const Operation &op = operation("SepetVer2");
+    const std::string answer = encodeResponse(op, {table});
+    // Large enough that its parser's capacity times 14 would pass the limit.
+    ASSERT_GT(answer.size() * 15, kDefaultKeptScratchLimit);
+    const std::size_t before = keptScratchBytes();
+    std::size_t keptAfterSecond = 0;
+    std::thread reader([&] {
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(decodeResponse(op, answer).has_value());
+        keptAfterSecond = keptScratchBytes();
+    });
+    reader.join();
+    EXPECT_GE(keptAfterSecond, before + answer.size()) << "the parser's buffer was thrown away";
+}
