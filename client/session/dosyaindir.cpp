@@ -33,7 +33,19 @@ QString forDisplay(QString text)
     return text.replace(u"\r\n"_s, u"\n"_s);
 }
 
+qint64 g_mostPackageBytes = qint64(512) << 20;
+
 } // namespace
+
+void setMostUpdateBytes(qint64 bytes)
+{
+    g_mostPackageBytes = bytes;
+}
+
+QString updateInstallerPath()
+{
+    return u"/usr/libexec/varsel-b2b/install-update"_s;
+}
 
 dosyaindir::dosyaindir(QWidget *owner, qint32 announcedVersion, const QUrl &source, const QByteArray &updateKey)
     : QDialog(owner, Qt::Tool | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
@@ -109,9 +121,12 @@ void dosyaindir::startDownload()
     m_basladi = true;
 
     const QString path = setupFilePath();
-    if (QFile::exists(path) && !QFile::remove(path)) {
-        fail(u"Eski güncelleme paketi silinemedi: "_s + path);
-        return;
+    const QStringList leftovers{path, path + u".sig"_s, path + u".part"_s};
+    for (const QString &old : leftovers) {
+        if (QFile::exists(old) && !QFile::remove(old)) {
+            fail(u"Eski güncelleme paketi silinemedi: "_s + old);
+            return;
+        }
     }
 
     // The signature first: it is small, and without it the package is not worth fetching.
@@ -145,9 +160,33 @@ void dosyaindir::signatureArrived()
     }
     // A signature is 64 bytes; anything much larger is not one, and is not kept.
     m_signature = reply->read(1024);
+    // The package goes to disk as it comes, never whole into memory, and no further than the
+    // largest package there can be; it keeps its ".part" name until its signature checks.
+    m_part = std::make_unique<QFile>(setupFilePath() + u".part"_s);
+    if (!m_part->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        fail(m_part->errorString());
+        return;
+    }
     m_reply = get(m_source);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &dosyaindir::progressed);
+    connect(m_reply, &QNetworkReply::readyRead, this, &dosyaindir::received);
     connect(m_reply, &QNetworkReply::finished, this, &dosyaindir::finished);
+}
+
+void dosyaindir::received()
+{
+    if (!m_reply || !m_part || m_tooLarge || !m_writeError.isEmpty())
+        return;
+    const QByteArray block = m_reply->readAll();
+    if (m_part->size() + block.size() > g_mostPackageBytes) {
+        m_tooLarge = true;
+        m_reply->abort();
+        return;
+    }
+    if (m_part->write(block) != block.size()) {
+        m_writeError = m_part->errorString();
+        m_reply->abort();
+    }
 }
 
 void dosyaindir::progressed(qint64 received, qint64 total)
@@ -167,36 +206,69 @@ void dosyaindir::finished()
 {
     QNetworkReply *reply = m_reply;
     reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
-        fail(reply->errorString());
-        return;
-    }
-    // Checked in memory: a package that does not check never reaches the disk.
-    const QByteArray package = reply->readAll();
-    if (!signatureMatches(package, m_signature, m_updateKey)) {
-        fail(badSignatureText());
-        return;
-    }
+    received(); // what is left of the body
+    const std::unique_ptr<QFile> part = std::move(m_part);
     const QString path = setupFilePath();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        fail(file.errorString());
+    // Nothing of a package that is not installed stays behind.
+    const auto refuse = [&](const QString &error) {
+        if (part)
+            part->remove();
+        fail(error);
+    };
+    if (m_tooLarge) {
+        refuse(u"Güncelleme paketi %1 MB'tan büyük, kurulmayacak."_s.arg(g_mostPackageBytes >> 20));
         return;
     }
-    file.write(package);
-    if (!file.commit()) {
-        fail(file.errorString());
+    if (!m_writeError.isEmpty()) {
+        refuse(m_writeError);
+        return;
+    }
+    if (reply->error() != QNetworkReply::NoError) {
+        refuse(reply->errorString());
+        return;
+    }
+    if (!part || !part->flush()) {
+        refuse(part ? part->errorString() : badSignatureText());
+        return;
+    }
+    part->close();
+    // The signature is checked on the bytes on disk, mapped rather than read into memory.
+    if (!part->open(QIODevice::ReadOnly)) {
+        refuse(part->errorString());
+        return;
+    }
+    const qint64 size = part->size();
+    const uchar *bytes = size > 0 ? part->map(0, size) : nullptr;
+    const bool matches = (size == 0 || bytes) &&
+                         signatureMatches(QByteArrayView(bytes, size), m_signature, m_updateKey);
+    if (bytes)
+        part->unmap(const_cast<uchar *>(bytes));
+    part->close();
+    if (!matches) {
+        refuse(badSignatureText());
+        return;
+    }
+    QSaveFile signature(path + u".sig"_s);
+    if (!signature.open(QIODevice::WriteOnly) || signature.write(m_signature) != m_signature.size() ||
+        !signature.commit()) {
+        refuse(signature.errorString());
+        return;
+    }
+    if (!part->rename(path)) {
+        refuse(part->errorString());
         return;
     }
     install(path);
 }
 
-// The package goes to apt through pkexec, which asks for an administrator's password; the
-// program ends so that its files can be replaced. Where pkexec cannot be started the user
-// is told the command instead.
+// The package goes to the system's installer through pkexec, which asks for an administrator's
+// password. The installer copies package and signature where only root can write, checks them
+// again there and installs that copy, and only a newer version than the one installed. The
+// program ends so that its files can be replaced. Where pkexec cannot be started the user is
+// told the command instead.
 void dosyaindir::install(const QString &path)
 {
-    const QStringList arguments{u"apt-get"_s, u"install"_s, u"--yes"_s, u"--allow-downgrades"_s, path};
+    const QStringList arguments{updateInstallerPath(), path, path + u".sig"_s};
     if (!Platform::services().startProgram(u"pkexec"_s, arguments))
         plainMessage(installCommandText(path), DialogKind::Information);
     exitProgram(0);

@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <memory>
+
+class QFile;
 class QLabel;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -12,10 +15,14 @@ class QProgressBar;
 
 namespace Session {
 
+// The root-side installer the update is handed to, and the largest package taken (tests).
+QString updateInstallerPath();
+void setMostUpdateBytes(qint64 bytes);
+
 // The update window: downloads the update package and its detached signature, checks the
-// signature against the update key, saves a package that checks in the local application
-// data folder, hands it to the system's package installer and ends the program. A package
-// that does not check is never written or installed. A failure is shown, then the program
+// signature against the update key, keeps a package that checks (and its signature) in the local
+// application data folder, hands both to the root-side installer and ends the program. A package
+// that does not check, or is larger than any package can be, is removed and never installed. A failure is shown, then the program
 // ends too; the next start tries again.
 class dosyaindir final : public QDialog
 {
@@ -44,6 +51,7 @@ private:
     QNetworkReply *get(const QUrl &url);
     void signatureArrived();
     void progressed(qint64 received, qint64 total);
+    void received();
     void finished();
     void install(const QString &path);
     void fail(const QString &error);
@@ -56,6 +64,9 @@ private:
     QUrl m_source;
     QByteArray m_updateKey;
     QByteArray m_signature;
+    std::unique_ptr<QFile> m_part; // the package as it arrives
+    bool m_tooLarge = false;
+    QString m_writeError;
     bool m_basladi = false;
 };
 

@@ -39,7 +39,9 @@ LoginOutcome decideLogin(bool fetched, const Protocol::TSonucBilgisi &record, co
 {
     if (!fetched)
         return LoginOutcome::NotConnected;
-    if (record.FVersion != kClientVersion)
+    // Only a newer version is fetched: a server that announces an older one (a backup put back,
+    // a second server not yet updated) is never a reason to install an older program.
+    if (record.FVersion > kClientVersion)
         return LoginOutcome::Update;
     if (!record.FVarmi)
         return LoginOutcome::Unregistered;

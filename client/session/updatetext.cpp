@@ -50,8 +50,8 @@ QString badSignatureText()
 QString installCommandText(const QString &packagePath)
 {
     return u"Güncelleme paketi indirildi ve imzası doğrulandı.\r\nKurmak için bir uçbirimde şu komutu "
-           u"çalıştırın:\r\nsudo apt install "_s +
-           packagePath;
+           u"çalıştırın:\r\nsudo /usr/libexec/varsel-b2b/install-update "_s +
+           packagePath + u" "_s + packagePath + u".sig"_s;
 }
 
 } // namespace Session

@@ -298,7 +298,7 @@ TEST_F(Login, AnnouncedVersionStartsTheUpdateBeforeTheNameIsChecked)
 {
     // The test server has no signed package: the update window opens, fetches, refuses the
     // download and ends the program; the wrong name is never looked at.
-    for (const char *version : {"7", "0"}) {
+    for (const char *version : {"7", "2"}) {
         SCOPED_TRACE(version);
         m_exits.clear();
         m_answerer.clear();
@@ -313,6 +313,20 @@ TEST_F(Login, AnnouncedVersionStartsTheUpdateBeforeTheNameIsChecked)
         EXPECT_TRUE(m_fake.startedPrograms().isEmpty());
         EXPECT_FALSE(QFile::exists(settingsPath()));
     }
+}
+
+// An older version announced is no reason to go back: the login goes on as with the same one.
+TEST_F(Login, AnOlderAnnouncedVersionStartsNoUpdate)
+{
+    sql(u"UPDATE settings SET value = '0' WHERE key = 'version'"_s);
+    // A computer of its own, registered after the change: its record is read afresh.
+    s_server->registerComputer(u"PCESKI"_s, s_dealer);
+    m_fake.serial = u"pceski"_s;
+    auto w = openWindow();
+    ASSERT_TRUE(login(*w, s_dealer, u"YANLIS"_s));
+    sql(u"UPDATE settings SET value = '1' WHERE key = 'version'"_s);
+    EXPECT_EQ(w->lastOutcome(), LoginOutcome::WrongCredentials) << "the name and password are checked as ever";
+    EXPECT_TRUE(m_fake.startedPrograms().isEmpty());
 }
 
 TEST_F(Login, CancelledCustomerChoiceEndsTheProgram)
@@ -369,6 +383,7 @@ TEST_F(Login, SilentAddressServiceKeepsTryingAndVazgecEnds)
     echo.silent = true;
     Session::setPublicAddressServiceOverride(echo.url());
     auto w = openWindow();
+    w->setAddressLookupTimings({1000ms, 500ms, 100ms, 2000ms});
     QTest::keyClicks(w->adi(), s_dealer);
     QTest::keyClicks(w->sifre(), u"1234"_s);
     QTest::mouseClick(w->girisButton(), Qt::LeftButton);
@@ -389,6 +404,12 @@ TEST_F(Login, SilentAddressServiceKeepsTryingAndVazgecEnds)
     EXPECT_FALSE(w->decided());
     EXPECT_EQ(w->girisButton()->text(), u"Bağlanıyor..."_s);
     EXPECT_TRUE(m_answerer.shown().isEmpty());
+    // Past the slow notice's time it says plainly what does not answer and what to check.
+    ASSERT_TRUE(waitFor([&] { return w->durum()->text().contains(u"yanıt vermiyor"_s); }, 10000))
+        << w->durum()->text().toStdString();
+    EXPECT_TRUE(w->durum()->text().contains(u"127.0.0.1"_s));
+    EXPECT_TRUE(w->durum()->text().contains(u"Vazgeç"_s));
+    EXPECT_FALSE(w->decided()) << "and keeps trying";
 
     QTest::mouseClick(w->vazgecButton(), Qt::LeftButton);
     EXPECT_EQ(m_exits, QList<int>{0});

@@ -164,7 +164,7 @@ protected:
 
     QStringList installCommand() const
     {
-        return {u"apt-get"_s, u"install"_s, u"--yes"_s, u"--allow-downgrades"_s, m_saved};
+        return {Session::updateInstallerPath(), m_saved, m_saved + u".sig"_s};
     }
 
     static QTemporaryDir *s_folder;
@@ -194,6 +194,9 @@ TEST_F(UpdateWindow, ASignedPackageReplacesALeftoverAndGoesToTheInstaller)
     EXPECT_EQ(m_exits, QList<int>{0});
     EXPECT_TRUE(m_answerer.shown().isEmpty()) << m_answerer.shown().value(0).text.toStdString();
     EXPECT_EQ(saved(), deb);
+    QFile signature(m_saved + u".sig"_s);
+    ASSERT_TRUE(signature.open(QIODevice::ReadOnly)) << "the signature goes to the installer beside it";
+    EXPECT_EQ(signature.readAll(), m_key.sign(deb));
     const auto started = m_fake.startedPrograms();
     ASSERT_EQ(started.size(), 1);
     EXPECT_EQ(started[0].program, u"pkexec"_s);
@@ -215,7 +218,8 @@ TEST_F(UpdateWindow, WithoutAnInstallerTheUserIsToldTheCommand)
     EXPECT_EQ(saved(), deb);
     ASSERT_EQ(m_answerer.shown().size(), 1);
     EXPECT_EQ(m_answerer.shown().first().kind, Session::DialogKind::Information);
-    EXPECT_TRUE(m_answerer.shown().first().text.endsWith(u"sudo apt install "_s + m_saved));
+    EXPECT_TRUE(m_answerer.shown().first().text.endsWith(u"install-update "_s + m_saved + u" "_s + m_saved +
+                                                         u".sig"_s));
 }
 
 // Whatever is wrong with the package or its signature, nothing is kept or installed, and
@@ -261,7 +265,26 @@ TEST_F(UpdateWindow, APackageThatDoesNotCheckIsRefused)
         EXPECT_EQ(shown.kind, Session::DialogKind::Error);
         EXPECT_TRUE(m_fake.startedPrograms().isEmpty());
         EXPECT_FALSE(QFile::exists(m_saved));
+        EXPECT_FALSE(QFile::exists(m_saved + u".part"_s)) << "nothing of it stays behind";
     }
+}
+
+// A package larger than any package can be is not downloaded to the end, kept or installed.
+TEST_F(UpdateWindow, APackageTooLargeIsCutOffAndRefused)
+{
+    const QByteArray deb = package(3 * 1024 * 1024);
+    publish(u"varsel-b2b.deb"_s, deb);
+    publish(u"varsel-b2b.deb.sig"_s, m_key.sign(deb));
+    Session::setMostUpdateBytes(1024 * 1024);
+    run(u"exe/varsel-b2b.deb"_s);
+    Session::setMostUpdateBytes(qint64(512) << 20);
+
+    EXPECT_EQ(m_exits, QList<int>{0});
+    ASSERT_EQ(m_answerer.shown().size(), 1);
+    EXPECT_TRUE(m_answerer.shown().first().text.contains(u"büyük"_s)) << m_answerer.shown().first().text.toStdString();
+    EXPECT_TRUE(m_fake.startedPrograms().isEmpty());
+    EXPECT_FALSE(QFile::exists(m_saved));
+    EXPECT_FALSE(QFile::exists(m_saved + u".part"_s));
 }
 
 TEST_F(UpdateWindow, WithoutLengthTheProgressStaysAsItWas)
