@@ -33,9 +33,21 @@ ColumnSpec column(const QString &name, const QString &caption, Shown shown, int 
 }
 
 // A column that is never offered in the column customisation.
+// What a representative reads over the columns his user type shows, instead of their names.
+QString fixedCaption(const QString &name)
+{
+    if (name == u"KALAN")
+        return u"Kalan"_s;
+    if (name == u"ALINANSIPARIS")
+        return u"Alınan Sipariş"_s;
+    if (name == u"VERILENSIPARIS")
+        return u"Verilen Sipariş"_s;
+    return {};
+}
+
 ColumnSpec fixedColumn(const QString &name, int weight)
 {
-    ColumnSpec c = column(name, {}, Hidden, weight);
+    ColumnSpec c = column(name, fixedCaption(name), Hidden, weight);
     c.fixed = true;
     return c;
 }

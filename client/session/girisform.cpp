@@ -277,8 +277,8 @@ void girisform::startLogin()
     // and after a while what he can check, while the tries go on and "Vazgeç" still ends.
     const QString service = publicAddressUrl().host();
     waitingFor(u"İnternet adresiniz soruluyor (%1)..."_s.arg(service),
-               u"İnternet adresinizi soran servis (%1) yanıt vermiyor.\nİnternet bağlantınızı, modeminizi ve "
-               u"güvenlik duvarınızı kontrol edin. Program denemeye devam ediyor; çıkmak için Vazgeç'e basın."_s
+               u"Adres servisi (%1) yanıt vermiyor. İnternet bağlantınızı ve güvenlik duvarınızı kontrol "
+               u"edin. Denemeye devam ediliyor; çıkmak için: Vazgeç."_s
                    .arg(service));
 
     if (m_cancel)
@@ -311,8 +311,8 @@ void girisform::addressFound(const QString &address)
     session.setCredentials(m_adi->text(), m_sifre->text());
     m_busy->start();
     waitingFor(u"Sunucuya bağlanılıyor (%1)..."_s.arg(session.serverHost()),
-               u"Sunucu (%1) yanıt vermiyor.\nİnternet bağlantınızı kontrol edin; sorun sürerse firmanızı arayın. "
-               u"Program denemeye devam ediyor; çıkmak için Vazgeç'e basın."_s.arg(session.serverHost()));
+               u"Sunucu (%1) yanıt vermiyor. İnternet bağlantınızı kontrol edin, sorun sürerse firmanızı "
+               u"arayın. Denemeye devam ediliyor; çıkmak için: Vazgeç."_s.arg(session.serverHost()));
 
     auto result = std::make_shared<LoginFetched>();
     Server::TAwait::create([result, copy = m_bagim.copy(), idsi = m_idsi, url = publicAddressUrl(), cancel = m_cancel,
