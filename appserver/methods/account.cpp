@@ -22,7 +22,10 @@ namespace Methods {
 
 namespace {
 
-// OncekiSiparisler(carino): one row per order, newest first.
+// OncekiSiparisler(carino): one row per order, newest first. VERGI is the order's tax,
+// NETTUTAR its amount after discounts and before tax, TUTAR what the customer owes for it
+// (net plus tax): the "Genel Toplam" of the order detail and the amount the confirmation
+// showed, not the list total before discounts.
 Outputs oncekiSiparisler(CallContext &context, const Inputs &inputs)
 {
     auto orders = orderSummaries(context.db.connection(), u"s.carino = ?"_s, {intAt(inputs, 0)});
@@ -50,8 +53,8 @@ Outputs oncekiSiparisler(CallContext &context, const Inputs &inputs)
     });
     for (const OrderSummary &o : std::as_const(*orders)) {
         table.appendRow({o.carino, o.idno, dateValue(o.moment), o.currency, o.rate, o.placedBy, o.cargoTypeName,
-                         o.deliveryName, o.placedByName, o.customerCode, o.customerName, o.tax, o.net, o.gross,
-                         o.stateName, o.carrierName, o.message, o.ourNote});
+                         o.deliveryName, o.placedByName, o.customerCode, o.customerName, o.amounts.tax, o.amounts.net,
+                         o.amounts.total, o.stateName, o.carrierName, o.message, o.ourNote});
     }
     return answer(std::move(table));
 }

@@ -25,7 +25,8 @@ QString dayAfter(const QString &isoDay)
     return QDate::fromString(isoDay, Qt::ISODate).addDays(1).toString(Qt::ISODate);
 }
 
-// RaporAlinanSiparisler(bilgi, tarih1, tarih2): one row per order taken in the range.
+// RaporAlinanSiparisler(bilgi, tarih1, tarih2): one row per order taken in the range, with
+// the amounts of the previous orders' list (TUTAR: what the customer owes for the order).
 Outputs raporAlinanSiparisler(CallContext &context, const Inputs &inputs)
 {
     const QSqlDatabase db = context.db.connection();
@@ -63,7 +64,8 @@ Outputs raporAlinanSiparisler(CallContext &context, const Inputs &inputs)
         for (const OrderSummary &o : std::as_const(*orders)) {
             table.appendRow({o.repName, double(o.idno), o.carino, dateValue(o.moment.left(10)), o.currency, o.rate,
                              o.placedBy, o.cargoTypeName, o.deliveryName, o.placedByName, o.customerCode,
-                             o.customerName, o.stateName, o.carrierName, o.tax, o.net, o.gross});
+                             o.customerName, o.stateName, o.carrierName, o.amounts.tax, o.amounts.net,
+                             o.amounts.total});
         }
     }
     return answer(std::move(table));

@@ -8,6 +8,7 @@
 #include "areas.h"
 #include "basketlines.h"
 #include "orderlines.h"
+#include "receivables.h"
 #include "registry.h"
 #include "tablefill.h"
 
@@ -135,44 +136,20 @@ Outputs sepetSecimGuncelle(CallContext &context, const Inputs &inputs)
     return std::vector<Protocol::Value>{};
 }
 
-// CariVadeGunGecmismiBul(carino): a warning when the customer owes money whose due date
-// has passed, empty otherwise. Payments settle the debts with the oldest due dates first,
-// so what is overdue is the part of the overdue debts the payments do not cover.
+// CariVadeGunGecmismiBul(carino): a warning when the customer has overdue debts at today
+// (receivables.h decides what is overdue), empty otherwise.
 Outputs cariVadeGunGecmismiBul(CallContext &context, const Inputs &inputs)
 {
-    const int carino = intAt(inputs, 0);
     const QDate today = QDate::currentDate();
-    QSqlDatabase db = context.db.connection();
-    auto credit =
-        Store::scalar(db, u"SELECT COALESCE(SUM(alacak), 0) FROM cari_hareketler WHERE carino = ?"_s, {carino});
-    if (!credit)
-        return credit.error();
-    auto debts = Store::exec(db,
-                             u"SELECT vade_tarihi, borc FROM cari_hareketler WHERE carino = ? AND borc > 0"
-                             u" AND vade_tarihi < ? ORDER BY vade_tarihi, idno"_s,
-                             {carino, today.toString(Qt::ISODate)});
-    if (!debts)
-        return debts.error();
-    double unpaidCredit = credit->toDouble();
-    double overdue = 0;
-    QDate oldest;
-    while (debts->next()) {
-        const double debt = debts->value(1).toDouble();
-        const double covered = std::min(debt, unpaidCredit);
-        unpaidCredit -= covered;
-        if (debt - covered > 0.005) {
-            overdue += debt - covered;
-            if (!oldest.isValid())
-                oldest = QDate::fromString(debts->value(0).toString().left(10), Qt::ISODate);
-        }
-    }
-    overdue = round2(overdue);
-    if (overdue <= 0 || !oldest.isValid())
+    auto owed = customerReceivables(context.db.connection(), intAt(inputs, 0), today);
+    if (!owed)
+        return owed.error();
+    if (owed->overdue <= 0)
         return answer(QString(u""_s));
     const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
     return answer(u"Vadesi geçmiş %1 TL borcunuz var (en eski vade %2, %3 gün geçti). Lütfen ödemenizi yapınız."_s
-                      .arg(turkish.toString(overdue, 'f', 2), oldest.toString(u"dd.MM.yyyy"_s))
-                      .arg(oldest.daysTo(today)));
+                      .arg(turkish.toString(owed->overdue, 'f', 2), owed->oldestOverdue.toString(u"dd.MM.yyyy"_s))
+                      .arg(owed->daysLate(today)));
 }
 
 } // namespace

@@ -107,12 +107,8 @@ void reserveText(Protocol::ClientTable &table, int rows)
 
 double PartPrice::net() const
 {
-    double value = price;
-    for (const double rate : rates) {
-        if (rate > 0)
-            value -= value * rate / 100.0;
-    }
-    return round2(value);
+    // One piece as a basket line of one: the net the basket and the add/change dialog show.
+    return Protocol::lineNet(1, price, {rates[0], rates[1], rates[2], rates[3]});
 }
 
 double combinedRate(const double rates[4])

@@ -6,31 +6,13 @@
 
 #include <QHash>
 
-#include <cmath>
-
 using namespace Qt::StringLiterals;
 
 namespace Methods {
 
-double round2(double value)
-{
-    return std::round(value * 100.0) / 100.0;
-}
-
 LineAmounts lineAmounts(double quantity, double unitPrice, const double rates[4], double taxRate)
 {
-    LineAmounts a;
-    a.gross = round2(quantity * unitPrice);
-    double net = a.gross;
-    for (int i = 0; i < 4; ++i) {
-        if (rates[i] > 0)
-            net -= net * rates[i] / 100.0;
-    }
-    a.net = round2(net);
-    a.discount = round2(a.gross - a.net);
-    a.tax = round2(a.net * taxRate / 100.0);
-    a.netUnit = quantity != 0 ? round2(a.net / quantity) : 0.0;
-    return a;
+    return Protocol::lineAmounts(quantity, unitPrice, {rates[0], rates[1], rates[2], rates[3]}, taxRate);
 }
 
 QString discountText(const double rates[4])
@@ -185,7 +167,7 @@ Protocol::Expected<QList<OrderSummary>> orderSummaries(const QSqlDatabase &db, c
                     u" LEFT JOIN kargolar k ON k.sirano = s.kargo"
                     u" LEFT JOIN siparis_durumlari d ON d.kod = s.durum"
                     u" WHERE "_s +
-                        where + u" ORDER BY s.tarih DESC, s.idno DESC"_s,
+                        where + u" ORDER BY SUBSTR(s.tarih, 1, 10) DESC, s.idno DESC"_s,
                     binds);
     if (!query)
         return query.error();
@@ -215,14 +197,16 @@ Protocol::Expected<QList<OrderSummary>> orderSummaries(const QSqlDatabase &db, c
     if (orders.isEmpty())
         return orders;
 
-    // The amounts of the same orders' lines, summed line by line as the windows show them.
+    // The amounts of the same orders' lines, summed line by line in the order the detail
+    // window lists them, so that its totals are these figures to the cent.
     auto lines = Store::exec(db,
                              u"SELECT l.idno, l.miktar, l.birimfiyat, l.ind1, l.ind2, l.ind3, l.ind4, l.kdv"
                              u" FROM siparis_satirlari l JOIN siparisler s ON s.idno = l.idno WHERE "_s +
-                                 where,
+                                 where + u" ORDER BY l.idno, l.sirano"_s,
                              binds);
     if (!lines)
         return lines.error();
+    QList<Protocol::TotalsSum> sums(orders.size());
     while (lines->next()) {
         const auto it = byId.constFind(lines->value(0).toInt());
         if (it == byId.cend())
@@ -231,11 +215,10 @@ Protocol::Expected<QList<OrderSummary>> orderSummaries(const QSqlDatabase &db, c
                                  lines->value(6).toDouble()};
         const LineAmounts a =
             lineAmounts(lines->value(1).toDouble(), lines->value(2).toDouble(), rates, lines->value(7).toDouble());
-        OrderSummary &o = orders[*it];
-        o.gross = round2(o.gross + a.gross);
-        o.net = round2(o.net + a.net);
-        o.tax = round2(o.tax + a.tax);
+        sums[*it].add(a);
     }
+    for (qsizetype i = 0; i < orders.size(); ++i)
+        orders[i].amounts = sums.at(i).totals();
     return orders;
 }
 

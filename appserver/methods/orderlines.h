@@ -5,6 +5,7 @@
 
 #include "protocol/clienttable.h"
 #include "protocol/expected.h"
+#include "protocol/money.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -13,22 +14,20 @@
 
 namespace Methods {
 
-// The amounts of one line: the four discounts applied one after the other (a rate of 0 or
-// less is skipped), each amount rounded to two decimals, half away from zero.
-struct LineAmounts
-{
-    double gross = 0;    // TUTAR: quantity × unit price
-    double discount = 0; // INDIRIMTUTAR: gross − net
-    double net = 0;      // NETTUTAR
-    double tax = 0;      // VERGITUTARI: net × tax rate
-    double netUnit = 0;  // NETBIRIMFIYAT: net ÷ quantity (0 for no quantity)
-};
+// The amounts of one basket or order line (the wire library's rule, which the client's price
+// panel and totals follow too).
+using Protocol::LineAmounts;
 LineAmounts lineAmounts(double quantity, double unitPrice, const double rates[4], double taxRate);
 
 // INDIRIMYAZI: the rates above 0 joined with "+" ("10+5"), "0" when there is none.
 QString discountText(const double rates[4]);
 
-double round2(double value);
+// Every amount of money the server computes is rounded by this one rule, the client's: two
+// decimals, a half away from zero, on the value as stored.
+inline double round2(double value)
+{
+    return Protocol::Yuvarla2(value);
+}
 
 // The order lines that match `where` (a condition over the order line l and its order s,
 // with "?" placeholders for binds), in order number and line order.
@@ -58,12 +57,13 @@ struct OrderSummary
     QString stateName;
     QString message; // the customer's
     QString ourNote;
-    double gross = 0; // sum of the lines' TUTAR
-    double net = 0;   // sum of NETTUTAR
-    double tax = 0;   // sum of VERGITUTARI
+    // The order's amounts, summed from its lines as the basket totals, the order detail and
+    // the confirmation sum them: list total, discount, net, tax and what the customer owes.
+    Protocol::Totals amounts;
 };
 
-// Orders matching `where` (over the order s), newest first.
+// Orders matching `where` (over the order s), newest first: the latest day first, and within
+// a day the order placed last (the highest number) first.
 Protocol::Expected<QList<OrderSummary>> orderSummaries(const QSqlDatabase &db, const QString &where,
                                                        const QVariantList &binds);
 

@@ -2,6 +2,7 @@
 
 #include "orderlines.h"
 #include "pdfs.h"
+#include "receivables.h"
 
 #include "appserver/store/sql.h"
 
@@ -113,9 +114,15 @@ Protocol::Expected<QByteArray> customerSummary(const QSqlDatabase &db, int carin
                      moneyText(moves->value(3).toDouble()), moneyText(moves->value(4).toDouble()),
                      balanceText(debit - credit)}});
     }
+    auto owed = customerReceivables(db, carino, QDate::fromString(day, Qt::ISODate));
+    if (!owed)
+        return owed.error();
     body += u"<h2>Bakiye</h2>"_s;
-    HtmlTable totals({u"Toplam Borç"_s, u"Toplam Alacak"_s, u"Bakiye"_s}, {0, 1, 2});
-    totals.row({moneyText(debit), moneyText(credit), balanceText(debit - credit)}, true);
+    HtmlTable totals({u"Toplam Borç"_s, u"Toplam Alacak"_s, u"Bakiye"_s, u"Vadesi Geçmiş"_s, u"Vadesi Gelmemiş"_s},
+                     {0, 1, 2, 3, 4});
+    totals.row({moneyText(debit), moneyText(credit), balanceText(debit - credit), moneyText(owed->overdue),
+                moneyText(owed->notDue)},
+               true);
     body += totals.html();
 
     constexpr int kRecent = 15;
@@ -155,10 +162,11 @@ Protocol::Expected<QByteArray> receivablesByDueDate(const QSqlDatabase &db, cons
     }
     binds.append(day);
     auto query = Store::exec(db,
-                             u"SELECT c.carino, c.carikod, c.cariadi, COALESCE(sa.adi, ''), h.borc, h.alacak,"
-                             u" h.vade_tarihi FROM cariler c LEFT JOIN saticilar sa ON sa.saticino = c.saticino"
-                             u" JOIN cari_hareketler h ON h.carino = c.carino WHERE "_s +
-                                 where + u" AND h.tarih <= ? ORDER BY c.carikod, h.vade_tarihi, h.idno"_s,
+                             u"SELECT c.carino, c.carikod, c.cariadi, COALESCE(sa.adi, ''), "_s + receivablesColumns() +
+                                 u" FROM cariler c LEFT JOIN saticilar sa ON sa.saticino = c.saticino"
+                                 u" JOIN cari_hareketler h ON h.carino = c.carino WHERE "_s +
+                                 where + u" AND "_s + receivablesDayCondition() +
+                                 u" ORDER BY c.carikod, h.vade_tarihi, h.idno"_s,
                              binds);
     if (!query)
         return query.error();
@@ -166,21 +174,16 @@ Protocol::Expected<QByteArray> receivablesByDueDate(const QSqlDatabase &db, cons
     struct Customer
     {
         QString code, name, rep;
-        QList<std::pair<QString, double>> debts; // due date, amount, in due order
-        double credit = 0;
+        ReceivablesLedger ledger;
     };
     QList<Customer> customers;
     int current = -1;
     while (query->next()) {
         if (current != query->value(0).toInt()) {
             current = query->value(0).toInt();
-            customers.append(
-                {query->value(1).toString(), query->value(2).toString(), query->value(3).toString(), {}, 0});
+            customers.append({query->value(1).toString(), query->value(2).toString(), query->value(3).toString(), {}});
         }
-        Customer &c = customers.last();
-        if (query->value(4).toDouble() > 0)
-            c.debts.append({query->value(6).toString(), query->value(4).toDouble()});
-        c.credit += query->value(5).toDouble();
+        customers.last().ledger.add(query->value(4).toString(), query->value(5).toDouble(), query->value(6).toDouble());
     }
 
     const QDate asOf = QDate::fromString(day, Qt::ISODate);
@@ -190,33 +193,16 @@ Protocol::Expected<QByteArray> receivablesByDueDate(const QSqlDatabase &db, cons
                     {3, 4, 5, 7});
     double sumBalance = 0, sumOverdue = 0, sumUpcoming = 0;
     for (const Customer &c : std::as_const(customers)) {
-        double credit = c.credit, overdue = 0, upcoming = 0, debit = 0;
-        QString oldest;
-        for (const auto &[due, amount] : c.debts) {
-            debit += amount;
-            const double settled = std::min(credit, amount);
-            credit -= settled;
-            const double left = round2(amount - settled);
-            if (left <= 0)
-                continue;
-            if (due <= day) {
-                overdue += left;
-                if (oldest.isEmpty())
-                    oldest = due;
-            } else {
-                upcoming += left;
-            }
-        }
-        const double balance = round2(debit - c.credit);
-        if (balance == 0)
+        const Receivables owed = c.ledger.at(asOf);
+        if (owed.balance == 0)
             continue;
-        const qint64 late = oldest.isEmpty() ? 0 : QDate::fromString(oldest, Qt::ISODate).daysTo(asOf);
-        table.row({c.code, c.name, c.rep, balanceText(balance), moneyText(overdue), moneyText(upcoming),
-                   oldest.isEmpty() ? QString() : dateText(oldest),
-                   oldest.isEmpty() ? QString() : QString::number(late)});
-        sumBalance += balance;
-        sumOverdue += overdue;
-        sumUpcoming += upcoming;
+        const QDate oldest = owed.oldestOverdue;
+        table.row({c.code, c.name, c.rep, balanceText(owed.balance), moneyText(owed.overdue), moneyText(owed.notDue),
+                   oldest.isValid() ? dateText(oldest.toString(Qt::ISODate)) : QString(),
+                   oldest.isValid() ? QString::number(owed.daysLate(asOf)) : QString()});
+        sumBalance = round2(sumBalance + owed.balance);
+        sumOverdue = round2(sumOverdue + owed.overdue);
+        sumUpcoming = round2(sumUpcoming + owed.notDue);
     }
     if (table.rows() == 0) {
         body += nothing();

@@ -1,8 +1,7 @@
 #include "accountmath.h"
 
-#include "client/catalogue/prices.h"
-
 #include "protocol/clienttable.h"
+#include "protocol/money.h"
 
 #include <QDir>
 #include <QStringList>
@@ -13,8 +12,6 @@
 using namespace Qt::StringLiterals;
 
 namespace Account {
-
-using Catalogue::Yuvarla2;
 
 namespace {
 
@@ -30,16 +27,22 @@ double cell(const Protocol::ClientTable &table, int row, int col)
 
 SiparisToplamlari SepetHesapla(const Protocol::ClientTable &lines)
 {
-    SiparisToplamlari t;
+    // The tax is the lines' own tax amounts, as the basket and the server sum them: a fixed
+    // 20 per cent of the net would show another grand total than the order list for any
+    // order with a part taxed at another rate.
     const int tutar = lines.columnIndex(u"TUTAR");
     const int indirim = lines.columnIndex(u"INDIRIMTUTAR");
-    for (int row = 0; row < lines.rowCount(); ++row) {
-        t.toplam = Yuvarla2(t.toplam + cell(lines, row, tutar));
-        t.indirim = Yuvarla2(t.indirim + cell(lines, row, indirim));
-    }
-    t.araToplam = Yuvarla2(t.toplam - t.indirim);
-    t.vergi = Yuvarla2(t.araToplam * 1.2) - t.araToplam;
-    t.genelToplam = Yuvarla2(t.araToplam + t.vergi);
+    const int vergi = lines.columnIndex(u"VERGITUTARI");
+    Protocol::TotalsSum sum;
+    for (int row = 0; row < lines.rowCount(); ++row)
+        sum.add(cell(lines, row, tutar), cell(lines, row, indirim), cell(lines, row, vergi));
+    const Protocol::Totals totals = sum.totals();
+    SiparisToplamlari t;
+    t.toplam = totals.gross;
+    t.indirim = totals.discount;
+    t.araToplam = totals.net;
+    t.vergi = totals.tax;
+    t.genelToplam = totals.total;
     return t;
 }
 
@@ -125,8 +128,9 @@ qint32 limitedBalance(const QString &typed)
 NetPrice netPrice(double price, double discountRate)
 {
     NetPrice p;
-    p.net = discountRate > 0 ? price - discountRate * price / 100 : price;
-    p.withTax = p.net * 1.2;
+    // Rounded as the server rounds the net price of the balance line this price goes into.
+    p.net = Protocol::lineNet(1, price, {discountRate, 0, 0, 0});
+    p.withTax = Protocol::priceWithTax(p.net, 20);
     return p;
 }
 

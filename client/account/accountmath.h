@@ -21,12 +21,13 @@ struct SiparisToplamlari
     double toplam = 0;      // sum of TUTAR
     double indirim = 0;     // sum of INDIRIMTUTAR
     double araToplam = 0;   // net: toplam − indirim
-    double vergi = 0;       // 20 per cent of the net
+    double vergi = 0;       // sum of VERGITUTARI
     double genelToplam = 0; // net + vergi
 };
 
-// `SepetHesapla`: every addition rounded to two decimals, the tax always 20 per cent of the
-// net whatever the lines' own rates. An empty cell counts as 0.
+// `SepetHesapla`: every addition rounded to two decimals, the tax the sum of the lines' own
+// tax amounts (each at its part's rate), as the basket totals and the order list sum them.
+// An empty cell counts as 0.
 SiparisToplamlari SepetHesapla(const Protocol::ClientTable &lines);
 
 // The balance mark: "B" above 0 (the debit side), "A" below 0, one blank at exactly 0.

@@ -1,8 +1,7 @@
 #include "basketmath.h"
 
-#include "client/catalogue/prices.h"
-
 #include "protocol/clienttable.h"
+#include "protocol/money.h"
 
 #include <QLocale>
 
@@ -12,7 +11,6 @@ namespace Basket {
 
 SepetToplamlari sepetToplamlari(const Protocol::ClientTable &sepet)
 {
-    using Catalogue::Yuvarla2;
     SepetToplamlari t;
     const int sec = sepet.columnIndex(u"SEC");
     const int tutar = sepet.columnIndex(u"TUTAR");
@@ -23,16 +21,21 @@ SepetToplamlari sepetToplamlari(const Protocol::ClientTable &sepet)
     const auto cell = [&sepet](int row, int col) {
         return col < 0 || sepet.isNull(row, col) ? 0.0 : sepet.number(row, col);
     };
+    // Summed as the server sums an order's lines, so the confirmation's amount is the one the
+    // previous orders and the reports show for the order.
+    Protocol::TotalsSum sum;
     for (int row = 0; row < sepet.rowCount(); ++row) {
         // Exactly 1: a 2 or an empty flag leaves the row out.
         if (sepet.isNull(row, sec) || sepet.number(row, sec) != 1.0)
             continue;
-        t.toplam = Yuvarla2(t.toplam + cell(row, tutar));
-        t.indirim = Yuvarla2(t.indirim + cell(row, indirim));
-        t.vergi = Yuvarla2(t.vergi + cell(row, vergi));
+        sum.add(cell(row, tutar), cell(row, indirim), cell(row, vergi));
     }
-    t.araToplam = Yuvarla2(t.toplam - t.indirim);
-    t.genelToplam = Yuvarla2(t.araToplam + t.vergi);
+    const Protocol::Totals totals = sum.totals();
+    t.toplam = totals.gross;
+    t.indirim = totals.discount;
+    t.araToplam = totals.net;
+    t.vergi = totals.tax;
+    t.genelToplam = totals.total;
     return t;
 }
 

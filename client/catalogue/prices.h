@@ -1,14 +1,13 @@
 #pragma once
 
+#include "protocol/money.h"
+
 #include <array>
 
 namespace Catalogue {
 
-// x rounded to two decimals: written as text with exactly two decimals, a half rounded away
-// from zero (0.125 → 0.13, −0.125 → −0.13), and read back. The rounding looks at the value as
-// it is stored, so 1.005, which is stored as 1.00499…, gives 1.00. NaN and infinities come back
-// unchanged.
-double Yuvarla2(double x);
+// The one rounding of money, the same the server rounds its amounts with.
+using Protocol::Yuvarla2;
 
 // What the price panel computes from: the unit price P, the four successive discount rates in
 // percent, the tax rate t in percent and the quantity Q.

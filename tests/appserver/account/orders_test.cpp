@@ -3,6 +3,8 @@
 
 #include "methodcalls.h"
 
+#include "protocol/money.h"
+
 #include <QSet>
 
 #include <cmath>
@@ -125,15 +127,20 @@ TEST_F(Orders, EachOrderHasItsLinesAndFooter)
     const Protocol::ClientTable orders = calls().table("OncekiSiparisler", {carino});
     ASSERT_GT(orders.rowCount(), 3);
     QDateTime previous;
+    qint32 previousId = 0;
     for (int o = 0; o < orders.rowCount(); ++o) {
         SCOPED_TRACE(o);
         EXPECT_EQ(integer(orders, o, "CARINO"), carino);
         const QDateTime when = cell(orders, o, "TARIH").toDateTime();
+        const qint32 idno = qint32(integer(orders, o, "IDNO"));
         if (previous.isValid()) {
-            EXPECT_LE(when, previous) << "newest first";
+            EXPECT_LE(when.date(), previous.date()) << "the latest day first";
+            if (when.date() == previous.date()) {
+                EXPECT_LT(idno, previousId) << "within a day, the order placed last first";
+            }
         }
         previous = when;
-        const qint32 idno = qint32(integer(orders, o, "IDNO"));
+        previousId = idno;
         const Protocol::ClientTable lines = calls().table("SiparisAyrintisi2", {carino, idno});
         ASSERT_GT(lines.rowCount(), 0);
         double gross = 0, net = 0, tax = 0;
@@ -151,9 +158,10 @@ TEST_F(Orders, EachOrderHasItsLinesAndFooter)
             net += number(lines, l, "NETTUTAR");
             tax += number(lines, l, "VERGITUTARI");
         }
-        EXPECT_NEAR(number(orders, o, "TUTAR"), gross, 0.005);
         EXPECT_NEAR(number(orders, o, "NETTUTAR"), net, 0.005);
         EXPECT_NEAR(number(orders, o, "VERGI"), tax, 0.005);
+        EXPECT_NEAR(number(orders, o, "TUTAR"), net + tax, 0.005) << "what the customer owes";
+        EXPECT_GE(gross, net);
 
         const Protocol::Value footer = calls().value("SiparisAytintisiDip", {qint32(0), idno});
         const auto *dip = std::get_if<Protocol::TSiparisDipAyrinti>(&footer);
@@ -188,8 +196,9 @@ TEST_F(Orders, DiscountTextAndNetPriceFollowTheRates)
         EXPECT_EQ(text(lines, l, "INDIRIMYAZI"), rates.isEmpty() ? u"0"_s : rates.join(u'+'));
         EXPECT_NEAR(number(lines, l, "NETTUTAR"), net, 0.006);
         const double quantity = number(lines, l, "MIKTAR");
-        EXPECT_NEAR(number(lines, l, "NETBIRIMFIYAT"), std::round(number(lines, l, "NETTUTAR") / quantity * 100) / 100,
-                    0.0001);
+        // Rounded by the one rule for money (on the stored value: x.xx5 stored below the half
+        // goes down, although × 100 may land exactly on it).
+        EXPECT_EQ(number(lines, l, "NETBIRIMFIYAT"), Protocol::Yuvarla2(number(lines, l, "NETTUTAR") / quantity));
     }
 }
 

@@ -6,6 +6,8 @@
 #include "tests/appserver/account/methodcalls.h"
 #include "tests/appserver/catalogue/dbedit.h"
 
+#include "protocol/money.h"
+
 #include <QDate>
 #include <QSqlQuery>
 
@@ -18,9 +20,10 @@ using Protocol::ColumnKind;
 
 namespace {
 
+// The one rounding of money both programs use (checked on its own in the wire library's test).
 double round2(double v)
 {
-    return std::round(v * 100.0) / 100.0;
+    return Protocol::Yuvarla2(v);
 }
 
 class Basket : public ::testing::Test

@@ -22,13 +22,13 @@ using Protocol::ColumnKind;
 
 const QLocale kTurkish(QLocale::Turkish, QLocale::Turkey);
 
-// An order-line table with TUTAR and INDIRIMTUTAR, and a KDV that the totals must ignore.
+// An order-line table with TUTAR, INDIRIMTUTAR and VERGITUTARI.
 ClientTable orderLines(const std::vector<std::array<std::optional<double>, 3>> &rows)
 {
     ClientTable t;
     t.addColumn({u"TUTAR"_s, ColumnKind::Float});
     t.addColumn({u"INDIRIMTUTAR"_s, ColumnKind::Float});
-    t.addColumn({u"KDV"_s, ColumnKind::Int32});
+    t.addColumn({u"VERGITUTARI"_s, ColumnKind::Float});
     for (const auto &row : rows) {
         QVariantList values;
         for (const auto &v : row)
@@ -38,7 +38,7 @@ ClientTable orderLines(const std::vector<std::array<std::optional<double>, 3>> &
     return t;
 }
 
-TEST(OrderTotals, RoundEveryStepAndTaxTheNetAtTwentyPerCent)
+TEST(OrderTotals, RoundEveryStepAndSumTheLinesOwnTax)
 {
     struct Case
     {
@@ -48,19 +48,20 @@ TEST(OrderTotals, RoundEveryStepAndTaxTheNetAtTwentyPerCent)
     };
     const Case cases[] = {
         {"no lines", {}, {0, 0, 0, 0, 0}},
-        {"lines' own tax rates play no part", {{60.0, 4.0, 8.0}, {40.0, 6.0, 18.0}}, {100, 10, 90, 18, 108}},
-        {"every addition rounded", {{0.004, 0.0, 20.0}, {0.004, 0.0, 20.0}, {0.004, 0.0, 20.0}}, {0, 0, 0, 0, 0}},
-        {"tax is the rounded gross less the net", {{33.33, 0.0, 20.0}}, {33.33, 0, 33.33, 40.0 - 33.33, 40.0}},
-        {"a half cent rounds up", {{10.125, 0.0, 20.0}}, {10.13, 0, 10.13, 12.16 - 10.13, 12.16}},
-        {"empty cells count as 0", {{std::nullopt, std::nullopt, 20.0}, {50.0, 5.0, 20.0}}, {50, 5, 45, 9, 54}},
+        {"each line's tax at its own rate, not 20 % of the net",
+         {{60.0, 4.0, 5.6}, {40.0, 6.0, 6.8}},
+         {100, 10, 90, 12.4, 102.4}},
+        {"every addition rounded", {{0.004, 0.0, 0.004}, {0.004, 0.0, 0.004}, {0.004, 0.0, 0.004}}, {0, 0, 0, 0, 0}},
+        {"a half cent rounds up", {{10.125, 0.0, 0.125}}, {10.13, 0, 10.13, 0.13, 10.26}},
+        {"empty cells count as 0", {{std::nullopt, std::nullopt, std::nullopt}, {50.0, 5.0, 9.0}}, {50, 5, 45, 9, 54}},
     };
     for (const Case &c : cases) {
         const Account::SiparisToplamlari t = Account::SepetHesapla(orderLines(c.lines));
-        EXPECT_DOUBLE_EQ(t.toplam, c.expected.toplam) << c.what;
-        EXPECT_DOUBLE_EQ(t.indirim, c.expected.indirim) << c.what;
-        EXPECT_DOUBLE_EQ(t.araToplam, c.expected.araToplam) << c.what;
-        EXPECT_NEAR(t.vergi, c.expected.vergi, 1e-9) << c.what;
-        EXPECT_DOUBLE_EQ(t.genelToplam, c.expected.genelToplam) << c.what;
+        EXPECT_EQ(t.toplam, c.expected.toplam) << c.what;
+        EXPECT_EQ(t.indirim, c.expected.indirim) << c.what;
+        EXPECT_EQ(t.araToplam, c.expected.araToplam) << c.what;
+        EXPECT_EQ(t.vergi, c.expected.vergi) << c.what;
+        EXPECT_EQ(t.genelToplam, c.expected.genelToplam) << c.what;
     }
 }
 
@@ -181,6 +182,9 @@ TEST(PriceWindow, NetAndTaxInclusivePrices)
         {200, 0, u"200,00"_s, u"240,00"_s},
         {5, 0, u"05,00"_s, u"06,00"_s},
         {1000, -5, u"1.000,00"_s, u"1.200,00"_s}, // a negative rate is no discount
+        // The net rounded first, as the stock list and the basket round it, then the tax.
+        {1000.02, 25, u"750,01"_s, u"900,01"_s},
+        {1374.98, 25, u"1.031,24"_s, u"1.237,49"_s},
     };
     for (const Case &c : cases) {
         const Account::NetPrice p = Account::netPrice(c.price, c.rate);
