@@ -59,6 +59,7 @@ public:
     QPushButton *secimleriKaldirButton() const { return m_secimleriKaldir; }
     QPushButton *gonderButton() const { return m_gonder; }
     QPushButton *excelButton() const { return m_excel; }
+    QPushButton *quickOrderButton() const { return m_quickOrder; }
     QLabel *lbluyarbakiye() const { return m_uyari; }
     TotalsPanel *totals() const { return m_totals; }
 
@@ -89,8 +90,9 @@ public:
     void exportExcel();
 
 signals:
-    void loaded(bool hata); // the tab's load has finished
-    void warningShown();    // the overdue warning's answer has been handled
+    void loaded(bool hata);     // the tab's load has finished
+    void warningShown();        // the overdue warning's answer has been handled
+    void quickOrderRequested(); // "Hızlı Sipariş"
 
 private:
     void buildLayout();
@@ -110,6 +112,7 @@ private:
     QPushButton *m_secimleriKaldir = nullptr;
     QPushButton *m_gonder = nullptr;
     QPushButton *m_excel = nullptr;
+    QPushButton *m_quickOrder = nullptr;
     QLabel *m_uyari = nullptr;
     TotalsPanel *m_totals = nullptr;
     Widgets::FileNameQuestion m_ask = Widgets::askExcelFileNameFor(QStringLiteral("Sepet"));
