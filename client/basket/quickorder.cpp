@@ -152,8 +152,8 @@ void settle(QuickOrderItem &item)
     }
     if (item.matches.empty()) {
         item.state = LineState::NotFound;
-        if (item.previousNet > 0)
-            item.note = joinNotes(item.note, u"Bu parça artık listede yok"_s);
+        item.note = joinNotes(item.note, item.previousNet > 0 ? u"Bu parça artık listede yok"_s
+                                                              : u"Bu kodda parça, OE numarası ya da özel kod yok"_s);
         return;
     }
     if (item.chosen < 0 && item.matches.size() == 1)
