@@ -8,11 +8,31 @@
 #include "client/widgets/datagrid.h"
 
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace Account {
+
+namespace {
+ayrinti_siparis::ReorderAction &reorderAction()
+{
+    static ayrinti_siparis::ReorderAction action;
+    return action;
+}
+} // namespace
+
+void ayrinti_siparis::setReorderAction(ReorderAction action)
+{
+    reorderAction() = std::move(action);
+}
+
+void ayrinti_siparis::setOrderNumber(qint32 idno)
+{
+    m_idno = idno;
+    m_summary->tekrar()->setVisible(idno > 0 && reorderAction() != nullptr);
+}
 
 ayrinti_siparis::ayrinti_siparis(QWidget *owner)
     : QDialog(owner)
@@ -35,6 +55,17 @@ ayrinti_siparis::ayrinti_siparis(QWidget *owner)
     connect(m_summary->kapat(), &QPushButton::clicked, this, &QDialog::accept);
     connect(m_summary->excel(), &QPushButton::clicked, this,
             [this] { Widgets::exportGridToSpreadsheet(*m_grid, excelFileQuestion()); });
+    auto *again = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
+    const auto reorder = [this] {
+        if (m_idno <= 0 || !reorderAction() || !m_summary->tekrar()->isVisible())
+            return;
+        const ReorderAction action = reorderAction();
+        const qint32 idno = m_idno;
+        accept();
+        action(idno);
+    };
+    connect(again, &QShortcut::activated, this, reorder);
+    connect(m_summary->tekrar(), &QPushButton::clicked, this, reorder);
     connect(m_grid, &Widgets::DataGrid::sizingNeeded, this, [this] { kolonBoyutlaNotBelowContent(m_grid); });
 }
 
@@ -64,6 +95,7 @@ void ayrinti_siparis::open(QWidget *owner, Server::Connection &bagc, const Proto
         return;
     ayrinti_siparis window(owner);
     window.fill(std::move(*lines), *dip);
+    window.setOrderNumber(idno);
     sizeToScreen(&window, owner, 100, 150);
     window.exec();
 }

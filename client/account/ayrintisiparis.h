@@ -9,6 +9,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 namespace Widgets {
@@ -33,6 +34,12 @@ public:
     // Nothing opens when either could not be fetched (the failure has been shown).
     static void open(QWidget *owner, Server::Connection &bagc, const Protocol::TSonucBilgisi &sbilgi, qint32 idno);
 
+    // What "Tekrar Sipariş" does with the order's number (the main window installs it; without
+    // one the button is not shown). The detail window closes first.
+    using ReorderAction = std::function<void(qint32 idno)>;
+    static void setReorderAction(ReorderAction action);
+    void setOrderNumber(qint32 idno);
+
     // Fills the window (what open() does between the requests and showing it).
     void fill(Protocol::ClientTable &&lines, const Protocol::TSiparisDipAyrinti &dip);
     // `SepetHesapla`: the totals of the lines and the footer into the bottom panel.
@@ -46,6 +53,7 @@ private:
     Widgets::DataGrid *m_grid;
     OrderSummary *m_summary;
     std::unique_ptr<Protocol::TSiparisDipAyrinti> m_asagi;
+    qint32 m_idno = 0;
 };
 
 } // namespace Account

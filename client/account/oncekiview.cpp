@@ -40,6 +40,13 @@ OncekiView::OncekiView(AccountHost host, QWidget *parent)
     m_bakiyeler = m_menu->addAction(u"Sipariş Bakiyeleriniz"_s);
     m_menu->addSeparator();
     m_t1 = m_menu->addAction(u"Tüm Siparişler"_s);
+    m_menu->addSeparator();
+    m_tekrar = m_menu->addAction(u"Tekrar Sipariş"_s);
+    m_tekrar->setObjectName(u"tekrarsiparis"_s);
+    m_tekrar->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    m_tekrar->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    // The grid carries the action, so Ctrl+R works on a focused order without the menu.
+    m_grid->addAction(m_tekrar);
     m_grid->setPopupMenu(m_menu);
 
     auto *layout = new QVBoxLayout(this);
@@ -50,6 +57,7 @@ OncekiView::OncekiView(AccountHost host, QWidget *parent)
     connect(m_s1, &QAction::triggered, this, &OncekiView::siparisiIncele);
     connect(m_bakiyeler, &QAction::triggered, this, &OncekiView::balancesRequested);
     connect(m_t1, &QAction::triggered, this, &OncekiView::allOrdersRequested);
+    connect(m_tekrar, &QAction::triggered, this, &OncekiView::tekrarSiparis);
 }
 
 void OncekiView::load()
@@ -86,6 +94,22 @@ void OncekiView::siparisiIncele()
     if (idno < 0 || onceki.isNull(row, idno))
         return;
     ayrinti_siparis::open(window(), *m_host.bagc, *m_host.sbilgi, qint32(onceki.integer(row, idno)));
+}
+
+} // namespace Account
+
+namespace Account {
+
+void OncekiView::tekrarSiparis()
+{
+    const int row = m_grid->currentTableRow();
+    if (row < 0)
+        return;
+    const Protocol::ClientTable &onceki = m_grid->table();
+    const int idno = onceki.columnIndex(u"IDNO");
+    if (idno < 0 || onceki.isNull(row, idno))
+        return;
+    emit reorderRequested(qint32(onceki.integer(row, idno)));
 }
 
 } // namespace Account

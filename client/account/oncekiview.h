@@ -40,16 +40,20 @@ public:
     QAction *S1() const { return m_s1; }
     QAction *SipariBakiyeleriniz1() const { return m_bakiyeler; }
     QAction *T1() const { return m_t1; }
+    QAction *tekrarAction() const { return m_tekrar; }
 
     void load();
     Server::IAwait loadRun() const { return m_loadRun; }
     // The detail of the focused order; nothing without a focused row.
     void siparisiIncele();
+    // "Tekrar Sipariş" (Ctrl+R): the focused order's lines into the quick order.
+    void tekrarSiparis();
 
 signals:
     void loaded(bool hata);
-    void balancesRequested();  // "Sipariş Bakiyeleriniz"
-    void allOrdersRequested(); // "Tüm Siparişler"
+    void balancesRequested();           // "Sipariş Bakiyeleriniz"
+    void allOrdersRequested();          // "Tüm Siparişler"
+    void reorderRequested(qint32 idno); // "Tekrar Sipariş"
 
 private:
     AccountHost m_host;
@@ -58,6 +62,7 @@ private:
     QAction *m_s1;
     QAction *m_bakiyeler;
     QAction *m_t1;
+    QAction *m_tekrar;
     Server::IAwait m_loadRun;
 };
 

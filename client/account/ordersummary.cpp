@@ -61,6 +61,7 @@ OrderSummary::OrderSummary(QWidget *parent)
     , m_bizim(memo(u"_bizim"_s, this))
     , m_kapat(new QPushButton(u"Kapat"_s, this))
     , m_excel(new QPushButton(u"Excel Kaydet"_s, this))
+    , m_tekrar(new QPushButton(u"&Tekrar Sipariş"_s, this))
 {
     auto *info = new QGroupBox(u"Sipariş Bilgileri"_s, this);
     auto *infoLayout = new QFormLayout(info);
@@ -90,7 +91,11 @@ OrderSummary::OrderSummary(QWidget *parent)
     m_kapat->setObjectName(u"kapat"_s);
     m_excel->setObjectName(u"excelkaydet"_s);
     auto *buttons = new QVBoxLayout;
-    for (QPushButton *b : {m_kapat, m_excel}) {
+    m_tekrar->setObjectName(u"tekrarsiparis"_s);
+    m_tekrar->setAccessibleName(u"Tekrar Sipariş"_s);
+    m_tekrar->setToolTip(u"Bu siparişin satırlarını bugünkü fiyatlarla sepete ekler (Ctrl+R)"_s);
+    m_tekrar->setVisible(false);
+    for (QPushButton *b : {m_kapat, m_excel, m_tekrar}) {
         b->setMinimumSize(130, 44);
         buttons->addWidget(b);
     }

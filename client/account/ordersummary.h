@@ -40,6 +40,7 @@ public:
     QLabel *total(int index) const { return m_totals[size_t(index)]; }
     QPushButton *kapat() const { return m_kapat; }
     QPushButton *excel() const { return m_excel; }
+    QPushButton *tekrar() const { return m_tekrar; } // "Tekrar Sipariş", hidden unless a window offers it
 
 private:
     QLabel *m_durum;
@@ -52,6 +53,7 @@ private:
     std::array<QLabel *, 5> m_totals{};
     QPushButton *m_kapat;
     QPushButton *m_excel;
+    QPushButton *m_tekrar;
 };
 
 } // namespace Account

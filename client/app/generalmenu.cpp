@@ -23,6 +23,12 @@ GeneralMenu::GeneralMenu(QWidget *parent)
     // A hidden "Raporlar" must not leave a line at the end: leading and trailing lines are not drawn.
     setSeparatorsCollapsible(true);
 
+    // The quick order first: a dealer reaches for it many times a day, the rest seldom.
+    m_quickOrder = addAction(u"Hızlı Sipariş…"_s);
+    m_quickOrder->setObjectName(u"hizlisiparisItem"_s);
+    m_quickOrder->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+    m_quickOrder->setShortcutContext(Qt::WidgetShortcut); // the window's own shortcut pastes too
+    addSeparator();
     m_mail = addAction(Resources::icon(u"icons/menu/mail.svg"_s), u"Mail Gönder"_s);
     m_mail->setObjectName(u"M1"_s);
     addSeparator();

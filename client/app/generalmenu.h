@@ -19,11 +19,12 @@ class GeneralMenu final : public QMenu
 public:
     explicit GeneralMenu(QWidget *parent = nullptr);
 
-    QAction *M1() const { return m_mail; }         // "Mail Gönder"
-    QAction *N4() const { return m_password; }     // "Şifre Değiştirme İsteği"
-    QAction *webSiteItem() const { return m_web; } // the web site's host
-    QAction *G1() const { return m_exit; }         // "Çıkış"
-    QAction *R1() const { return m_reports; }      // "Raporlar"
+    QAction *M1() const { return m_mail; }                   // "Mail Gönder"
+    QAction *N4() const { return m_password; }               // "Şifre Değiştirme İsteği"
+    QAction *webSiteItem() const { return m_web; }           // the web site's host
+    QAction *G1() const { return m_exit; }                   // "Çıkış"
+    QAction *R1() const { return m_reports; }                // "Raporlar"
+    QAction *quickOrderItem() const { return m_quickOrder; } // "Hızlı Sipariş" (Ctrl+Shift+V)
 
     void setWebSiteCaption(const QString &host) { m_web->setText(host); }
 
@@ -33,6 +34,7 @@ private:
     QAction *m_web;
     QAction *m_exit;
     QAction *m_reports;
+    QAction *m_quickOrder;
 };
 
 } // namespace App

@@ -5,11 +5,14 @@
 #include "catalogue_wiring.h"
 #include "mail_wiring.h"
 #include "mainwindow.h"
+#include "quickorder_wiring.h"
 #include "salesrep_wiring.h"
 #include "varselstyle.h"
 
 #include "client/session/guistart.h"
 #include "client/session/messagedialog.h"
+
+#include "client/basket/sepetview.h"
 
 #include <QApplication>
 
@@ -30,11 +33,12 @@ int runMainWindow()
     if (!form.signedIn())
         return 0;
     // A double-click in any product list opens the basket's add/change dialog.
-    installCatalogue(
-        form, {.addToBasket = basketAddAction(installBasket(form)), .showOrderMovements = orderMovementsAction(form)});
+    Basket::SepetView *basket = installBasket(form);
+    installCatalogue(form, {.addToBasket = basketAddAction(basket), .showOrderMovements = orderMovementsAction(form)});
     installCustomerChange(form);
     installMailAndPayment(form);
-    installAccount(form);
+    const AccountViews account = installAccount(form);
+    installQuickOrder(form, basket, account.onceki);
     form.showMaximized();
     return app->exec();
 }

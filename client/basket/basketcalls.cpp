@@ -48,6 +48,11 @@ double wholeKdv(double kdv)
 
 } // namespace
 
+void observeCall(const QString &operation)
+{
+    observe(operation);
+}
+
 void setCallObserver(CallObserver observer)
 {
     QMutexLocker lock(&g_observerMutex);

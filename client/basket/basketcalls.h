@@ -24,6 +24,8 @@ namespace Basket {
 // connection opened). Tests count calls with it; the program installs none.
 using CallObserver = std::function<void(const QString &operation)>;
 void setCallObserver(CallObserver observer);
+// Tells the observer (when one is installed) that a basket call goes out now.
+void observeCall(const QString &operation);
 
 // SepetVer2 on a worker's own copy (report now false): the fresh basket table.
 Protocol::Expected<Protocol::ClientTable> fetchBasket(Server::Connection copy, qint32 carino);

@@ -91,6 +91,11 @@ void SepetView::buildLayout()
     panelsec->setObjectName(u"panelsec"_s);
     m_hepsiniSec = new QPushButton(u"Hepsini Seç"_s, panelsec);
     m_secimleriKaldir = new QPushButton(u"Seçimleri Kaldır"_s, panelsec);
+    m_quickOrder = new QPushButton(u"&Hızlı Sipariş…"_s, panelsec);
+    m_quickOrder->setObjectName(u"hizlisiparis"_s);
+    m_quickOrder->setAccessibleName(u"Hızlı Sipariş"_s);
+    m_quickOrder->setToolTip(
+        u"Parça kodu ve miktar listesini yapıştırarak ya da dosyadan sepete ekler (Ctrl+Shift+V)"_s);
     m_uyari = new QLabel(panelsec);
     m_uyari->setObjectName(u"lbluyarbakiye"_s);
     m_uyari->setWordWrap(true);
@@ -99,6 +104,7 @@ void SepetView::buildLayout()
     secLayout->setContentsMargins(4, 4, 4, 4);
     secLayout->addWidget(m_hepsiniSec);
     secLayout->addWidget(m_secimleriKaldir);
+    secLayout->addWidget(m_quickOrder);
     secLayout->addWidget(m_uyari, 1);
 
     // The totals with "Gönder" and "Excel Kaydet" on their right.
@@ -136,6 +142,7 @@ void SepetView::buildLayout()
     connect(m_hepsiniSec, &QPushButton::clicked, this, [this] { selectAll(1); });
     connect(m_secimleriKaldir, &QPushButton::clicked, this, [this] { selectAll(0); });
     connect(m_gonder, &QPushButton::clicked, this, &SepetView::Gonder);
+    connect(m_quickOrder, &QPushButton::clicked, this, &SepetView::quickOrderRequested);
     connect(m_excel, &QPushButton::clicked, this, &SepetView::exportExcel);
     connect(m_grid, &Widgets::DataGrid::sizingNeeded, this, [this] {
         if (m_grid->isEnabled())

@@ -64,6 +64,7 @@ public:
     QPushButton *secimleriKaldirButton() const { return m_secimleriKaldir; }
     QPushButton *gonderButton() const { return m_gonder; }
     QPushButton *excelButton() const { return m_excel; }
+    QPushButton *quickOrderButton() const { return m_quickOrder; }
     QLabel *lbluyarbakiye() const { return m_uyari; }
     TotalsPanel *totals() const { return m_totals; }
 
@@ -94,9 +95,10 @@ public:
     void exportExcel();
 
 signals:
-    void loaded(bool hata); // the tab's load has finished
-    void warningShown();    // the overdue warning's answer has been handled
-    void orderPlaced();     // the server has taken an order from this basket
+    void loaded(bool hata);     // the tab's load has finished
+    void warningShown();        // the overdue warning's answer has been handled
+    void orderPlaced();         // the server has taken an order from this basket
+    void quickOrderRequested(); // "Hızlı Sipariş"
 
 private:
     void buildLayout();
@@ -116,6 +118,7 @@ private:
     QPushButton *m_secimleriKaldir = nullptr;
     QPushButton *m_gonder = nullptr;
     QPushButton *m_excel = nullptr;
+    QPushButton *m_quickOrder = nullptr;
     QLabel *m_uyari = nullptr;
     TotalsPanel *m_totals = nullptr;
     Widgets::FileNameQuestion m_ask = Widgets::askExcelFileNameFor(QStringLiteral("Sepet"));

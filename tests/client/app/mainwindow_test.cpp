@@ -127,12 +127,12 @@ TEST_F(MainWindow, CreationFillsIdentityCaptionsAndTheFrame)
     EXPECT_EQ(form->sbilgi().FBilgisayarKullanici, QString()) << "a 17-character user name reads as empty";
     EXPECT_FALSE(form->sbilgi().FDisip.trimmed().isEmpty());
 
-    // The general menu in its order, a line between every two items.
+    // The general menu in its order, a line between every two items; the quick order leads.
     QStringList menu;
     for (QAction *action : form->Genelmenu()->actions())
         menu << (action->isSeparator() ? u"-"_s : action->text());
-    EXPECT_EQ(menu, (QStringList{u"Mail Gönder"_s, u"-"_s, u"Şifre Değiştirme İsteği"_s, u"-"_s,
-                                 u"www.varseloto.com.tr"_s, u"-"_s, u"Çıkış"_s, u"-"_s, u"Raporlar"_s}));
+    EXPECT_EQ(menu, (QStringList{u"Hızlı Sipariş…"_s, u"-"_s, u"Mail Gönder"_s, u"-"_s, u"Şifre Değiştirme İsteği"_s,
+                                 u"-"_s, u"www.varseloto.com.tr"_s, u"-"_s, u"Çıkış"_s, u"-"_s, u"Raporlar"_s}));
 
     App::SearchBar *bar = form->searchBar();
     EXPECT_EQ(bar->araedit()->width(), 340);
