@@ -6,7 +6,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -337,6 +336,11 @@ Protocol::Expected<std::vector<int>> narrow(const QSqlDatabase &db, std::vector<
     return candidates;
 }
 
+bool holds(std::string_view text, const std::string &needle)
+{
+    return text.find(needle) != std::string_view::npos;
+}
+
 Protocol::Expected<std::shared_ptr<const SearchTexts>> currentTexts(const QSqlDatabase &db)
 {
     auto stamp = scalar(db, u"SELECT value FROM settings WHERE key = ?"_s, {kStampKey});
@@ -376,7 +380,7 @@ Protocol::Expected<std::vector<int>> searchOne(const QSqlDatabase &db, const QSt
         return texts.error();
     const std::string needle = term.toStdString();
     for (const int stokno : *candidates) {
-        if ((*texts)->text(stokno).find(needle) == std::string_view::npos)
+        if (!holds((*texts)->text(stokno), needle))
             continue;
         found.push_back(stokno);
         if (found.size() == std::size_t(limit))
@@ -488,24 +492,32 @@ Protocol::Expected<std::vector<int>> searchWords(const QSqlDatabase &db, const Q
         return texts.error();
     // Ranked: an exact code or OE number (the whole text without blanks and separators),
     // then the parts whose name starts with the first word, then the rest; each ascending.
-    const std::string exact = '\n' + withoutSeparators(term).toStdString() + '\n';
+    const std::vector<int> exact = (*texts)->partsWithCode(withoutSeparators(term).toStdString());
     const std::string &firstWord = words.front().literalBytes;
     std::vector<int> byName;
     std::vector<int> rest;
-    for (const int stokno : candidates) {
+    const auto holdsEveryWord = [&](int stokno) {
         const std::string_view text = (*texts)->text(stokno);
-        const bool all = std::all_of(words.cbegin(), words.cend(), [&](const Word &word) {
-            return text.find(word.literalBytes) != std::string_view::npos ||
-                   (!word.codeBytes.empty() && text.find(word.codeBytes) != std::string_view::npos);
+        return std::all_of(words.cbegin(), words.cend(), [&](const Word &word) {
+            return holds(text, word.literalBytes) || (!word.codeBytes.empty() && holds(text, word.codeBytes));
         });
-        if (!all)
-            continue;
-        if ((*texts)->codes(stokno).find(exact) != std::string_view::npos)
-            found.push_back(stokno);
-        else if ((*texts)->name(stokno).starts_with(firstWord))
-            byName.push_back(stokno);
-        else
-            rest.push_back(stokno);
+    };
+    const auto rankOf = [&](int stokno) {
+        if (!exact.empty() && std::binary_search(exact.cbegin(), exact.cend(), stokno))
+            return 0;
+        return (*texts)->name(stokno).starts_with(firstWord) ? 1 : 2;
+    };
+    for (const int stokno : candidates) {
+        // Once the rest has all the rows it can show, only a candidate that would rank above
+        // it is worth checking, so then the rank comes first.
+        if (rest.size() < std::size_t(limit)) {
+            if (!holdsEveryWord(stokno))
+                continue;
+            const int rank = rankOf(stokno);
+            (rank == 0 ? found : rank == 1 ? byName : rest).push_back(stokno);
+        } else if (const int rank = rankOf(stokno); rank < 2 && holdsEveryWord(stokno)) {
+            (rank == 0 ? found : byName).push_back(stokno);
+        }
     }
     for (const std::vector<int> *tier : {&byName, &rest}) {
         if (found.size() >= std::size_t(limit))
@@ -541,8 +553,16 @@ Protocol::Expected<std::vector<int>> searchParts(const QSqlDatabase &db, const Q
     }
 
     // The words; one that is only separators ("17040 - 0EL22") says nothing of a part.
-    QStringList words = term.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
-    words.removeIf([](const QString &word) { return std::all_of(word.cbegin(), word.cend(), isCodeSeparator); });
+    QStringList words;
+    for (qsizetype i = 0; i < term.size();) {
+        qsizetype end = i;
+        while (end < term.size() && !term.at(end).isSpace())
+            ++end;
+        const QStringView word = QStringView(term).mid(i, end - i);
+        if (!word.isEmpty() && !std::all_of(word.cbegin(), word.cend(), isCodeSeparator))
+            words.append(word.toString());
+        i = end + 1;
+    }
     if (words.size() > 1)
         return searchWords(db, term, words, limit);
 

@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <mutex>
 
 using namespace Qt::StringLiterals;
@@ -30,6 +31,16 @@ QString foldColumn(const QString &text)
             return foldForSearch(text);
     }
     return text.toUpper();
+}
+
+std::uint64_t hashOf(std::string_view code)
+{
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (const char c : code) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
 }
 
 } // namespace
@@ -73,11 +84,15 @@ Protocol::Expected<std::shared_ptr<const SearchTexts>> SearchTexts::current(cons
         texts->m_codes.blob += '\n';
         for (int c = 2; c <= 8; ++c) {
             const QString code = withoutSeparators(foldColumn(rows->value(c).toString()));
-            if (!code.isEmpty())
-                texts->m_codes.blob += code.toStdString() + '\n';
+            if (!code.isEmpty()) {
+                const std::string bytes = code.toStdString();
+                texts->m_codes.blob += bytes + '\n';
+                texts->m_codeHashes.emplace_back(hashOf(bytes), stokno);
+            }
         }
         texts->m_names.blob += foldColumn(rows->value(9).toString()).toStdString();
     }
+    std::sort(texts->m_codeHashes.begin(), texts->m_codeHashes.end());
     for (Column *column : {&texts->m_texts, &texts->m_codes, &texts->m_names})
         column->start.push_back(std::uint32_t(column->blob.size())); // the end of the last text
     g_loaded.insert(key, {stamp, texts});
@@ -100,6 +115,20 @@ std::string_view SearchTexts::text(int stokno) const
 std::string_view SearchTexts::codes(int stokno) const
 {
     return m_codes.at(stokno);
+}
+
+std::vector<int> SearchTexts::partsWithCode(std::string_view code) const
+{
+    std::vector<int> out;
+    const std::uint64_t hash = hashOf(code);
+    const std::string framed = '\n' + std::string(code) + '\n';
+    auto it = std::lower_bound(m_codeHashes.cbegin(), m_codeHashes.cend(), std::make_pair(hash, 0));
+    for (; it != m_codeHashes.cend() && it->first == hash; ++it) {
+        // Another code may share the hash: the part's own codes decide.
+        if (codes(it->second).find(framed) != std::string_view::npos && (out.empty() || out.back() != it->second))
+            out.push_back(it->second);
+    }
+    return out;
 }
 
 std::string_view SearchTexts::name(int stokno) const

@@ -35,6 +35,8 @@ public:
     std::string_view codes(int stokno) const;
     // The part's folded name (adi).
     std::string_view name(int stokno) const;
+    // The parts that have this code (without separators) among their codes, ascending.
+    std::vector<int> partsWithCode(std::string_view code) const;
 
 private:
     struct Column
@@ -46,6 +48,7 @@ private:
     Column m_texts;
     Column m_codes;
     Column m_names;
+    std::vector<std::pair<std::uint64_t, int>> m_codeHashes; // (hash of a code, stokno), sorted
 };
 
 // A code as the ranking compares it: folded, without blanks, dashes, dots and slashes.

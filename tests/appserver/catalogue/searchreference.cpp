@@ -46,8 +46,11 @@ struct Word
 
 QString plainCode(const QString &code)
 {
-    QString out = Store::foldForSearch(code);
-    out.remove(QRegularExpression(u"[\\s./-]"_s));
+    QString out;
+    for (const QChar c : Store::foldForSearch(code)) {
+        if (!c.isSpace() && c != u'.' && c != u'/' && c != u'-')
+            out.append(c);
+    }
     return out;
 }
 

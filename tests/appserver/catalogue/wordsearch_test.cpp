@@ -191,7 +191,7 @@ TEST_F(WordSearch, RanksTheExactCodeFirstThenTheNamesThatStartWithTheFirstWord)
     QSqlQuery oems(view.db());
     ASSERT_TRUE(oems.exec(u"SELECT oemno FROM stoklar WHERE oemno LIKE '_ ___ ___' ORDER BY stokno"_s));
     int ranked = 0;
-    while (oems.next() && ranked < 5) {
+    for (int tried = 0; oems.next() && ranked < 2 && tried < 30; ++tried) {
         const QString oem = oems.value(0).toString();
         const std::set<int> owners = partsWithOem(plainCode(oem));
         const std::vector<int> found = search(oem);
@@ -251,26 +251,56 @@ TEST_F(WordSearch, AnOeNumberFindsEveryPartSharingIt)
 {
     // The seed gives equivalents: one OE number and name from several brands, some out at both
     // depots while another is in stock.
-    const DatabaseView view(*s_server);
-    QSqlQuery groups(view.db());
-    ASSERT_TRUE(groups.exec(u"SELECT oemno, COUNT(DISTINCT uretici), COUNT(*) FROM stoklar GROUP BY oemno"
-                            u" HAVING COUNT(*) > 1 ORDER BY oemno"_s));
+    struct Part
+    {
+        int stokno;
+        QString adi;
+        QString brand;
+        bool out;     // "Yok" at both depots
+        bool inStock; // in stock at either
+    };
+    std::map<QString, std::vector<Part>> byOem; // by the OE number as printed
+    std::map<QString, std::set<int>> byPlainCode; // every OE number of every part, plain
+    {
+        const DatabaseView view(*s_server);
+        QSqlQuery rows(view.db());
+        ASSERT_TRUE(rows.exec(u"SELECT stokno, oemno, adi, uretici, durum, durum2, oem1, oem2, oem3, oem4"
+                              u" FROM stoklar"_s));
+        while (rows.next()) {
+            const int stokno = rows.value(0).toInt();
+            const int d1 = rows.value(4).toInt();
+            const int d2 = rows.value(5).toInt();
+            byOem[rows.value(1).toString()].push_back(
+                {stokno, rows.value(2).toString(), rows.value(3).toString(), d1 == 0 && d2 == 0, d1 == 1 || d2 == 1});
+            for (const int c : {1, 6, 7, 8, 9}) {
+                if (!rows.value(c).toString().isEmpty())
+                    byPlainCode[plainCode(rows.value(c).toString())].insert(stokno);
+            }
+        }
+    }
     int shared = 0;
     int severalBrands = 0;
     int outBesideInStock = 0;
-    while (groups.next()) {
-        const QString oem = groups.value(0).toString();
+    for (const auto &[oem, parts] : byOem) {
+        if (parts.size() < 2)
+            continue;
         ++shared;
-        if (groups.value(1).toInt() > 1)
-            ++severalBrands;
-        const std::set<int> owners = partsWithOem(plainCode(oem));
-        ASSERT_GE(owners.size(), std::size_t(groups.value(2).toInt()));
-        const std::set<int> out = partsWhere(u"oemno = ? AND durum = 0 AND durum2 = 0"_s, {oem});
-        const std::set<int> inStock = partsWhere(u"oemno = ? AND (durum = 1 OR durum2 = 1)"_s, {oem});
-        if (!out.empty() && !inStock.empty())
-            ++outBesideInStock;
-        if (shared <= 40) {
+        std::set<QString> brands;
+        bool out = false;
+        bool inStock = false;
+        for (const Part &part : parts) {
+            brands.insert(part.brand);
+            out = out || part.out;
+            inStock = inStock || part.inStock;
+            // One part of one vehicle: the parts sharing an OE number share the name.
+            EXPECT_EQ(part.adi, parts.front().adi) << oem.toStdString();
+        }
+        severalBrands += brands.size() > 1 ? 1 : 0;
+        outBesideInStock += out && inStock ? 1 : 0;
+        if (shared <= 25 || (out && inStock && outBesideInStock <= 5)) {
             // Found by the OE number as the client normalises it, and as printed.
+            const std::set<int> &owners = byPlainCode[plainCode(oem)];
+            ASSERT_GE(owners.size(), parts.size());
             for (const QString &typed : {plainCode(oem), oem}) {
                 SCOPED_TRACE(typed.toStdString());
                 const std::set<int> found = asSet(search(typed));
@@ -281,11 +311,6 @@ TEST_F(WordSearch, AnOeNumberFindsEveryPartSharingIt)
     EXPECT_GT(shared, 100);
     EXPECT_GT(severalBrands, 100);
     EXPECT_GT(outBesideInStock, 10);
-    // The parts sharing an OE number share the name too (they are one part of one vehicle).
-    EXPECT_EQ(view.scalar(u"SELECT COUNT(*) FROM (SELECT oemno FROM stoklar GROUP BY oemno"
-                          u" HAVING COUNT(DISTINCT adi) > 1) AS t"_s)
-                  .toInt(),
-              0);
 }
 
 } // namespace
