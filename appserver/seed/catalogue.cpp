@@ -7,7 +7,10 @@
 
 #include "appserver/store/folding.h"
 
+#include <QHash>
 #include <QStringView>
+
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -182,11 +185,28 @@ QString withoutSeparators(const QString &code)
     return out;
 }
 
+// Equivalents as the trade has them: the same part of one vehicle (one OE number, one name)
+// from up to three brands. The groups of a make and kind that a later part may still join.
+struct EquivalentGroup
+{
+    QString oemNo;
+    QString adi;
+    unsigned brands = 0; // bit per brand index of the kind
+    bool inStock = false;
+};
+constexpr int kJoinChance = 45;      // percent of parts that join an open group of their make and kind
+constexpr int kOutOfStockChance = 40; // percent of joiners that are out at both depots beside a sibling in stock
+constexpr std::size_t kOpenGroups = 4;
+
 } // namespace
 
 Protocol::Expected<Protocol::Done> seedCatalogue(Context &context, int parts)
 {
     Random random(0x5EED0001);
+    // The equivalents draw from their own stream, so every other value of a part is what the
+    // catalogue has always had.
+    Random equivalents(0x5EED00E0);
+    QHash<QString, std::vector<EquivalentGroup>> openGroups; // by make and kind
     BatchInserter insert(context.db, u"stoklar"_s,
                          {u"stokno"_s,      u"barkod"_s,         u"barkodno"_s,  u"adi"_s,      u"digeradi"_s,
                           u"ureticikodu"_s, u"uretici"_s,        u"oemno"_s,     u"oem1"_s,     u"oem2"_s,
@@ -214,24 +234,56 @@ Protocol::Expected<Protocol::Done> seedCatalogue(Context &context, int parts)
         part.kampanya = random.percent(4) ? 1 : 0;
         part.kampfiyat = part.kampanya ? round2(part.fiyat * (80 + random.below(11)) / 100.0) : 0;
 
-        const QString brand = kind.brands[random.below(3)].toString();
+        const int brandIndex = random.below(3);
+        const QString brand = kind.brands[brandIndex].toString();
         const QString makerCode = brand.left(2) + u' ' + fromPattern(random, u"ddd ddd ddd");
-        const QString oemNo = fromPattern(random, make.oemPatterns[random.below(2)]);
+        QString oemNo = fromPattern(random, make.oemPatterns[random.below(2)]);
         QString oem[4];
         const int oemCount = random.below(5);
         for (int o = 0; o < oemCount; ++o)
             oem[o] = fromPattern(random, make.oemPatterns[random.below(2)]);
         const QString finish = u"F "_s + fromPattern(random, u"ddd ddd");
         const QString model = vehicleModel(random, make);
-        const int status1 = depotStatus(random);
-        const int status2 = depotStatus(random);
-        const double onHand = (status1 == 1 || status2 == 1) ? double(random.between(1, 250)) : 0.0;
-        const double onOrder = (status1 == 3 || status2 == 3) ? double(random.between(5, 100)) : 0.0;
+        int status1 = depotStatus(random);
+        int status2 = depotStatus(random);
+        double onHand = (status1 == 1 || status2 == 1) ? double(random.between(1, 250)) : 0.0;
+        double onOrder = (status1 == 3 || status2 == 3) ? double(random.between(5, 100)) : 0.0;
         const bool picture = random.percent(65);
         const bool isNew = random.percent(3);
+        const QString special = kSpecialCodes[random.below(5)].toString();
+        const QString pkod = u"P"_s + QString::number(1 + random.below(5));
+
+        // An equivalent of an earlier part of the same make and kind by another brand: its OE
+        // number and name. Some are out at both depots while a sibling is in stock, and a
+        // group none of whose parts is in stock gets one that is.
+        std::vector<EquivalentGroup> &groups = openGroups[make.name.toString() + u'|' + kind.code.toString()];
+        EquivalentGroup *group = nullptr;
+        if (equivalents.percent(kJoinChance)) {
+            for (auto it = groups.rbegin(); it != groups.rend() && !group; ++it) {
+                if (!(it->brands & (1u << brandIndex)))
+                    group = &*it;
+            }
+        }
+        if (group) {
+            oemNo = group->oemNo;
+            part.adi = group->adi;
+            group->brands |= 1u << brandIndex;
+            if (group->inStock && equivalents.percent(kOutOfStockChance)) {
+                status1 = status2 = 0;
+                onHand = onOrder = 0.0;
+            } else if (!group->inStock) {
+                status1 = 1;
+                onHand = double(equivalents.between(1, 250));
+            }
+            group->inStock = group->inStock || status1 == 1 || status2 == 1;
+        } else {
+            if (groups.size() == kOpenGroups)
+                groups.erase(groups.begin());
+            groups.push_back({oemNo, part.adi, 1u << brandIndex, status1 == 1 || status2 == 1});
+        }
 
         QString search = part.barkod + u' ' + part.adi + u' ' + kind.otherName.toString() + u' ' + brand + u' ' +
-                         makerCode + u' ' + oemNo + u' ' + part.marka + u' ' + model + u' ' + finish;
+                         makerCode + u' ' + oemNo + u' ' + part.marka + u' ' + model + u' ' + finish + u' ' + special;
         QString codes =
             withoutSeparators(makerCode) + u' ' + withoutSeparators(oemNo) + u' ' + withoutSeparators(finish);
         for (const QString &o : oem) {
@@ -257,9 +309,9 @@ Protocol::Expected<Protocol::Done> seedCatalogue(Context &context, int parts)
                     part.marka,
                     model,
                     part.anagrup,
-                    kSpecialCodes[random.below(5)].toString(),
+                    special,
                     kind.groupCode.toString(),
-                    QString(u"P"_s + QString::number(1 + random.below(5))),
+                    pkod,
                     kind.unit.toString(),
                     part.kdv,
                     part.fiyat,

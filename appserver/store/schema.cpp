@@ -45,8 +45,8 @@
 //                                    supplied), kalan (quantity on hand), verilensiparis
 //                                    (quantity ordered from suppliers), and arama: the folded
 //                                    search form (foldForSearch) of code, names, brand, make,
-//                                    models and every code again without blanks, dots, dashes
-//                                    and slashes. ALINANSIPARIS is not stored: it is the sum
+//                                    models, special code and every code again without blanks,
+//                                    dots, dashes and slashes. ALINANSIPARIS is not stored: it is the sum
 //                                    of siparis_satirlari.kalan of the part.
 //   arama_parcalari                  the substring index of arama (parca, adet, liste): made
 //                                    and described in searchindex.h, after the seed.

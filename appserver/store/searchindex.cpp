@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +21,7 @@ const QString kStampKey = u"arama_dizini"_s;
 constexpr int kInsertRows = 64;                 // index rows per INSERT statement
 constexpr std::size_t kListsToIntersect = 3;    // the rarest pieces' lists are always intersected
 constexpr std::size_t kDecodeToCheckRatio = 20; // a further list while it is at most this many times the candidates
+constexpr int kMinCodeLength = 4;               // a code without separators is at least this long
 
 bool isPostgres(const QSqlDatabase &db)
 {
@@ -248,43 +250,43 @@ Protocol::Expected<Protocol::Done> ensureSearchIndex(const QSqlDatabase &db)
     return rebuildSearchIndex(db);
 }
 
-Protocol::Expected<std::vector<int>> searchParts(const QSqlDatabase &db, const QString &text, int limit)
+namespace {
+
+bool isCodeSeparator(QChar c)
 {
-    std::vector<int> found;
-    if (limit <= 0)
-        return found;
-    const QString term = foldForSearch(text).trimmed();
-    if (term.size() > kMaxSearchTextLength)
-        return found;
-    for (const QChar c : term) {
-        if (c.unicode() == 0 || c.unicode() >= 0x80)
-            return found; // no part's search column has it
-    }
+    return c == u'-' || c == u'.' || c == u'/';
+}
 
-    if (term.isEmpty()) {
-        auto query = exec(db, u"SELECT stokno FROM stoklar ORDER BY stokno LIMIT ?"_s, {limit});
-        if (!query)
-            return query.error();
-        while (query->next())
-            found.push_back(query->value(0).toInt());
-        return found;
-    }
+// A word written like a code ("17040-0EL22", "1K0.698.151"): a dash, dot or slash between
+// two letters or digits, and what is left without them long enough and with a digit. Its
+// form without separators is what the search column holds of such codes; a word that only
+// starts or ends with a separator ("-20") or is too short to be a code ("1.6") has none.
+QString codeForm(const QString &word)
+{
+    bool inner = false;
+    for (qsizetype i = 1; i + 1 < word.size() && !inner; ++i)
+        inner = isCodeSeparator(word.at(i)) && word.at(i - 1).isLetterOrNumber() && word.at(i + 1).isLetterOrNumber();
+    if (!inner)
+        return {};
+    const QString code = withoutSeparators(word);
+    const bool digit = std::any_of(code.cbegin(), code.cend(), [](QChar c) { return c.isDigit(); });
+    return code.size() >= kMinCodeLength && digit ? code : QString();
+}
 
-    if (term.size() <= 3) {
-        // The text is one piece: its list is the answer.
-        auto list = scalar(db, u"SELECT liste FROM arama_parcalari WHERE parca = ?"_s, {term});
-        if (!list)
-            return list.error();
-        const QByteArray bytes = list->toByteArray();
-        return decodePostings(bytes.constData(), std::size_t(bytes.size()), std::size_t(limit));
-    }
-
-    // A longer text: its distinct three-character pieces, the rarest ones' lists intersected.
+// A text's distinct pieces with the length of their lists, rarest first; empty when some
+// piece occurs in no part (then no part holds the text). A text of up to three characters
+// is its own one piece.
+Protocol::Expected<std::vector<std::pair<int, QString>>> piecesOf(const QSqlDatabase &db, const QString &term)
+{
     QStringList pieces;
-    for (qsizetype i = 0; i + 3 <= term.size(); ++i) {
-        const QString piece = term.mid(i, 3);
-        if (!pieces.contains(piece))
-            pieces.append(piece);
+    if (term.size() <= 3) {
+        pieces.append(term);
+    } else {
+        for (qsizetype i = 0; i + 3 <= term.size(); ++i) {
+            const QString piece = term.mid(i, 3);
+            if (!pieces.contains(piece))
+                pieces.append(piece);
+        }
     }
     // Counts first (small rows), then only the lists that are read.
     QString sql = u"SELECT parca, adet FROM arama_parcalari WHERE parca IN ("_s;
@@ -301,48 +303,284 @@ Protocol::Expected<std::vector<int>> searchParts(const QSqlDatabase &db, const Q
     while (counts->next())
         byCount.emplace_back(counts->value(1).toInt(), counts->value(0).toString());
     if (byCount.size() < std::size_t(pieces.size()))
-        return found; // a piece no part has
+        return std::vector<std::pair<int, QString>>{}; // a piece no part has
     std::sort(byCount.begin(), byCount.end());
-    const auto listOf = [&](std::size_t i) -> Protocol::Expected<QByteArray> {
-        auto list = scalar(db, u"SELECT liste FROM arama_parcalari WHERE parca = ?"_s, {byCount[i].second});
-        if (!list)
-            return list.error();
-        return list->toByteArray();
-    };
-    auto rarest = listOf(0);
-    if (!rarest)
-        return rarest.error();
-    std::vector<int> candidates = decodePostings(rarest->constData(), std::size_t(rarest->size()));
-    // The next rarest lists while they are worth reading: the first few always, then one
-    // that is not much longer than what it could remove (a list entry costs far less to
-    // decode than a candidate to check, hence the factor).
-    for (std::size_t i = 1; i < byCount.size() && !candidates.empty(); ++i) {
-        if (i >= kListsToIntersect && std::size_t(byCount[i].first) > kDecodeToCheckRatio * candidates.size())
-            break;
-        auto list = listOf(i);
-        if (!list)
-            return list.error();
-        candidates = intersect(candidates, *list);
-    }
-    if (candidates.empty())
-        return found;
+    return byCount;
+}
 
-    // Having every piece does not make the text a substring: check each candidate's text.
+Protocol::Expected<QByteArray> listOf(const QSqlDatabase &db, const QString &piece)
+{
+    auto list = scalar(db, u"SELECT liste FROM arama_parcalari WHERE parca = ?"_s, {piece});
+    if (!list)
+        return list.error();
+    return list->toByteArray();
+}
+
+// Narrows the candidates by the lists of `pieces` (rarest first) while they are worth
+// reading: the first `always` lists whatever their length, then one that is not much longer
+// than what it could remove (a list entry costs far less to decode than a candidate to
+// check, hence the factor). With no candidates yet, the first list read gives them.
+Protocol::Expected<std::vector<int>> narrow(const QSqlDatabase &db, std::vector<int> candidates, bool fresh,
+                                            const std::vector<std::pair<int, QString>> &pieces, std::size_t always)
+{
+    for (std::size_t i = 0; i < pieces.size() && (fresh || !candidates.empty()); ++i) {
+        if (!fresh && i >= always && std::size_t(pieces[i].first) > kDecodeToCheckRatio * candidates.size())
+            break;
+        auto list = listOf(db, pieces[i].second);
+        if (!list)
+            return list.error();
+        candidates = fresh ? decodePostings(list->constData(), std::size_t(list->size()))
+                           : intersect(candidates, *list);
+        fresh = false;
+    }
+    return candidates;
+}
+
+bool holds(std::string_view text, const std::string &needle)
+{
+    return text.find(needle) != std::string_view::npos;
+}
+
+Protocol::Expected<std::shared_ptr<const SearchTexts>> currentTexts(const QSqlDatabase &db)
+{
     auto stamp = scalar(db, u"SELECT value FROM settings WHERE key = ?"_s, {kStampKey});
     if (!stamp)
         return stamp.error();
-    auto texts = SearchTexts::current(db, stamp->toString());
+    return SearchTexts::current(db, stamp->toString());
+}
+
+// The search by one text, folded, trimmed, ASCII and not empty: the parts whose search
+// column contains it, ascending, at most `limit`.
+Protocol::Expected<std::vector<int>> searchOne(const QSqlDatabase &db, const QString &term, int limit)
+{
+    std::vector<int> found;
+    if (term.size() <= 3) {
+        // The text is one piece: its list is the answer.
+        auto list = listOf(db, term);
+        if (!list)
+            return list.error();
+        return decodePostings(list->constData(), std::size_t(list->size()), std::size_t(limit));
+    }
+
+    // A longer text: its distinct three-character pieces, the rarest ones' lists intersected.
+    auto pieces = piecesOf(db, term);
+    if (!pieces)
+        return pieces.error();
+    if (pieces->empty())
+        return found;
+    auto candidates = narrow(db, {}, true, *pieces, kListsToIntersect);
+    if (!candidates)
+        return candidates.error();
+    if (candidates->empty())
+        return found;
+
+    // Having every piece does not make the text a substring: check each candidate's text.
+    auto texts = currentTexts(db);
     if (!texts)
         return texts.error();
     const std::string needle = term.toStdString();
-    for (const int stokno : candidates) {
-        if ((*texts)->text(stokno).find(needle) == std::string_view::npos)
+    for (const int stokno : *candidates) {
+        if (!holds((*texts)->text(stokno), needle))
             continue;
         found.push_back(stokno);
         if (found.size() == std::size_t(limit))
             break;
     }
     return found;
+}
+
+// Both ascending; the union, ascending, at most `limit`.
+std::vector<int> unite(const std::vector<int> &a, const std::vector<int> &b, std::size_t limit)
+{
+    std::vector<int> out;
+    std::set_union(a.cbegin(), a.cend(), b.cbegin(), b.cend(), std::back_inserter(out));
+    if (out.size() > limit)
+        out.resize(limit);
+    return out;
+}
+
+struct Word
+{
+    QString literal;
+    QString code; // codeForm(literal), or empty
+    // The pieces the index is read by (rarest first): the literal's, or the code's when no
+    // part holds the literal; `twoForms` when a part may hold either.
+    std::vector<std::pair<int, QString>> pieces;
+    bool twoForms = false;
+    std::string literalBytes;
+    std::string codeBytes;
+};
+
+// The search by several words: every word somewhere in the part's search column (or, for a
+// word written like a code, that code without separators), ranked.
+Protocol::Expected<std::vector<int>> searchWords(const QSqlDatabase &db, const QString &term,
+                                                 const QStringList &typed, int limit)
+{
+    std::vector<int> found;
+    std::vector<Word> words;
+    for (const QString &text : typed) {
+        if (std::any_of(words.cbegin(), words.cend(), [&](const Word &w) { return w.literal == text; }))
+            continue;
+        if (text.size() > kMaxSearchTextLength)
+            return found; // no part's search column holds it
+        Word word;
+        word.literal = text;
+        word.code = codeForm(text);
+        auto pieces = piecesOf(db, word.literal);
+        if (!pieces)
+            return pieces.error();
+        word.twoForms = !pieces->empty() && !word.code.isEmpty();
+        if (pieces->empty() && !word.code.isEmpty()) {
+            pieces = piecesOf(db, word.code); // only its form without separators can match
+            if (!pieces)
+                return pieces.error();
+        }
+        if (pieces->empty())
+            return found; // no part holds this word
+        word.pieces = std::move(*pieces);
+        word.literalBytes = word.literal.toStdString();
+        word.codeBytes = word.code.toStdString();
+        words.push_back(std::move(word));
+        if (words.size() == std::size_t(kMaxSearchWords))
+            break; // the words after these are not looked at
+    }
+
+    // The candidates: from the rarest word that has one form, narrowed by the others' lists
+    // while those are short enough to be worth reading; a word with two forms (a code with
+    // and without separators) only checks them, unless every word has two.
+    std::vector<const Word *> plain;
+    for (const Word &word : words) {
+        if (!word.twoForms)
+            plain.push_back(&word);
+    }
+    std::sort(plain.begin(), plain.end(),
+              [](const Word *a, const Word *b) { return a->pieces.front().first < b->pieces.front().first; });
+    std::vector<int> candidates;
+    if (plain.empty()) {
+        const Word &first = words.front();
+        auto byLiteral = narrow(db, {}, true, first.pieces, kListsToIntersect);
+        if (!byLiteral)
+            return byLiteral.error();
+        auto codePieces = piecesOf(db, first.code);
+        if (!codePieces)
+            return codePieces.error();
+        std::vector<int> byCode;
+        if (!codePieces->empty()) {
+            auto narrowed = narrow(db, {}, true, *codePieces, kListsToIntersect);
+            if (!narrowed)
+                return narrowed.error();
+            byCode = std::move(*narrowed);
+        }
+        candidates = unite(*byLiteral, byCode, std::size_t(-1));
+    } else {
+        auto first = narrow(db, {}, true, plain.front()->pieces, kListsToIntersect);
+        if (!first)
+            return first.error();
+        candidates = std::move(*first);
+        for (std::size_t w = 1; w < plain.size() && !candidates.empty(); ++w) {
+            auto narrowed = narrow(db, std::move(candidates), false, plain[w]->pieces, 0);
+            if (!narrowed)
+                return narrowed.error();
+            candidates = std::move(*narrowed);
+        }
+    }
+    if (candidates.empty())
+        return found;
+
+    auto texts = currentTexts(db);
+    if (!texts)
+        return texts.error();
+    // Ranked: an exact code or OE number (the whole text without blanks and separators),
+    // then the parts whose name starts with the first word, then the rest; each ascending.
+    const std::vector<int> exact = (*texts)->partsWithCode(withoutSeparators(term).toStdString());
+    const std::string &firstWord = words.front().literalBytes;
+    std::vector<int> byName;
+    std::vector<int> rest;
+    const auto holdsEveryWord = [&](int stokno) {
+        const std::string_view text = (*texts)->text(stokno);
+        return std::all_of(words.cbegin(), words.cend(), [&](const Word &word) {
+            return holds(text, word.literalBytes) || (!word.codeBytes.empty() && holds(text, word.codeBytes));
+        });
+    };
+    const auto rankOf = [&](int stokno) {
+        if (!exact.empty() && std::binary_search(exact.cbegin(), exact.cend(), stokno))
+            return 0;
+        return (*texts)->name(stokno).starts_with(firstWord) ? 1 : 2;
+    };
+    for (const int stokno : candidates) {
+        // Once the rest has all the rows it can show, only a candidate that would rank above
+        // it is worth checking, so then the rank comes first.
+        if (rest.size() < std::size_t(limit)) {
+            if (!holdsEveryWord(stokno))
+                continue;
+            const int rank = rankOf(stokno);
+            (rank == 0 ? found : rank == 1 ? byName : rest).push_back(stokno);
+        } else if (const int rank = rankOf(stokno); rank < 2 && holdsEveryWord(stokno)) {
+            (rank == 0 ? found : byName).push_back(stokno);
+        }
+    }
+    for (const std::vector<int> *tier : {&byName, &rest}) {
+        if (found.size() >= std::size_t(limit))
+            break;
+        found.insert(found.end(), tier->cbegin(),
+                     tier->cbegin() + qsizetype(std::min(tier->size(), std::size_t(limit) - found.size())));
+    }
+    if (found.size() > std::size_t(limit))
+        found.resize(std::size_t(limit));
+    return found;
+}
+
+} // namespace
+
+Protocol::Expected<std::vector<int>> searchParts(const QSqlDatabase &db, const QString &text, int limit)
+{
+    std::vector<int> found;
+    if (limit <= 0)
+        return found;
+    const QString term = foldForSearch(text).trimmed();
+    for (const QChar c : term) {
+        if (c.unicode() == 0 || c.unicode() >= 0x80)
+            return found; // no part's search column has it
+    }
+
+    if (term.isEmpty()) {
+        auto query = exec(db, u"SELECT stokno FROM stoklar ORDER BY stokno LIMIT ?"_s, {limit});
+        if (!query)
+            return query.error();
+        while (query->next())
+            found.push_back(query->value(0).toInt());
+        return found;
+    }
+
+    // The words; one that is only separators ("17040 - 0EL22") says nothing of a part.
+    QStringList words;
+    for (qsizetype i = 0; i < term.size();) {
+        qsizetype end = i;
+        while (end < term.size() && !term.at(end).isSpace())
+            ++end;
+        const QStringView word = QStringView(term).mid(i, end - i);
+        if (!word.isEmpty() && !std::all_of(word.cbegin(), word.cend(), isCodeSeparator))
+            words.append(word.toString());
+        i = end + 1;
+    }
+    if (words.size() > 1)
+        return searchWords(db, term, words, limit);
+
+    // One word (or only separators): the parts whose search column holds the text as typed,
+    // and for a code written with separators also those that hold it without them.
+    const QString one = words.isEmpty() ? term : words.front();
+    if (one.size() > kMaxSearchTextLength)
+        return found;
+    auto literal = searchOne(db, one, limit);
+    if (!literal)
+        return literal;
+    const QString code = codeForm(one);
+    if (code.isEmpty())
+        return literal;
+    auto byCode = searchOne(db, code, limit);
+    if (!byCode)
+        return byCode;
+    return unite(*literal, *byCode, std::size_t(limit));
 }
 
 } // namespace Store

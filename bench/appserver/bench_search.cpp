@@ -1,6 +1,7 @@
 // The stock search's search step on 200,000 parts, in process: the folded text turned into
 // the matching stock numbers (at most the server's default number of rows), through the
-// substring index, against a plain LIKE scan of the search column for comparison.
+// substring index, against a plain LIKE scan of the search column for comparison; searches
+// by several words, and their p50 beside the one word they start from.
 //
 //   ninja -C build-release bench_search && build-release/bench/appserver/bench_search
 
@@ -15,9 +16,11 @@
 #include "protocol/codec.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -45,6 +48,20 @@ const Term kLongTerms[] = {
     {"maker_code", u"BO 123"_s},
     {"miss", u"ZZZQ"_s},
 };
+// What the counter asks by several words (part and vehicle, any order, a code typed in
+// groups), beside the one word each starts from.
+const Term kWordTerms[] = {
+    {"one_balata", u"BALATA"_s},
+    {"two_balata_kangoo", u"balata kangoo"_s},
+    {"three_fren_balata_renault", u"fren balata renault"_s},
+    {"one_fren", u"FREN"_s},
+    {"two_fren_focus", u"fren focus"_s},
+    {"three_fren_diski_focus", u"fren diski focus"_s},
+    {"two_filtre_mann", u"filtre mann"_s},
+    {"three_common", u"1.6 tdci 2010"_s},
+    {"two_miss", u"balata zzqx"_s},
+    {"pasted_200_words", QString()}, // made in main: 200 words, 10,000 characters
+};
 const Term kShortTerms[] = {
     {"one_common", u"A"_s},  {"one_digit", u"7"_s}, {"one_miss", u"Q"_s},
     {"two_common", u"FO"_s}, {"two_rare", u"XZ"_s}, {"two_turkish", u"şa"_s},
@@ -64,6 +81,55 @@ void searchStep(benchmark::State &state, QString text)
         benchmark::DoNotOptimize(found->data());
     }
     state.counters["rows"] = double(rows);
+}
+
+// The p50 of searches by two and three words beside the one word they start from, measured
+// in turns in one run (the machine's noise falls on all alike); the ratios are the figures.
+struct WordSet
+{
+    const char *label;
+    QString one;
+    QString two;
+    QString three;
+};
+
+void wordRatios(benchmark::State &state, WordSet set)
+{
+    QSqlDatabase db = g_db->connection();
+    constexpr int kTurns = 101;
+    std::vector<double> times[3];
+    const QString *texts[3] = {&set.one, &set.two, &set.three};
+    std::size_t rows[3] = {};
+    for (auto _ : state) {
+        for (auto &t : times)
+            t.clear();
+        for (int turn = 0; turn < kTurns; ++turn) {
+            for (int k = 0; k < 3; ++k) {
+                QElapsedTimer timer;
+                timer.start();
+                auto found = Store::searchParts(db, *texts[k], Store::kDefaultSearchLimit);
+                times[k].push_back(double(timer.nsecsElapsed()) / 1e6);
+                if (!found) {
+                    state.SkipWithError(qPrintable(found.error().message));
+                    return;
+                }
+                rows[k] = found->size();
+            }
+        }
+    }
+    double p50[3];
+    for (int k = 0; k < 3; ++k) {
+        std::nth_element(times[k].begin(), times[k].begin() + kTurns / 2, times[k].end());
+        p50[k] = times[k][kTurns / 2];
+    }
+    state.counters["p50_1w_ms"] = p50[0];
+    state.counters["p50_2w_ms"] = p50[1];
+    state.counters["p50_3w_ms"] = p50[2];
+    state.counters["ratio_2w"] = p50[1] / p50[0];
+    state.counters["ratio_3w"] = p50[2] / p50[0];
+    state.counters["rows_1w"] = double(rows[0]);
+    state.counters["rows_2w"] = double(rows[1]);
+    state.counters["rows_3w"] = double(rows[2]);
 }
 
 // The same question as one LIKE over the search column, which is what the index replaces.
@@ -151,6 +217,24 @@ int main(int argc, char **argv)
 
     for (const Term &term : kLongTerms) {
         benchmark::RegisterBenchmark((std::string("SearchStep/3plus/") + term.label).c_str(), searchStep, term.text)
+            ->Unit(benchmark::kMillisecond);
+    }
+    QString pasted = u"balata kangoo"_s;
+    for (int i = 0; pasted.size() < 10000; ++i)
+        pasted += u" kelime"_s + QString::number(i);
+    for (const Term &term : kWordTerms) {
+        benchmark::RegisterBenchmark((std::string("SearchStep/words/") + term.label).c_str(), searchStep,
+                                     term.text.isEmpty() ? pasted : term.text)
+            ->Unit(benchmark::kMillisecond);
+    }
+    const WordSet sets[] = {
+        {"balata", u"BALATA"_s, u"balata kangoo"_s, u"fren balata renault"_s},
+        {"fren", u"FREN"_s, u"fren focus"_s, u"fren diski focus"_s},
+        {"filtre", u"FILTRE"_s, u"filtre mann"_s, u"filtre mann fiesta"_s},
+    };
+    for (const WordSet &set : sets) {
+        benchmark::RegisterBenchmark((std::string("WordsBesideOneWord/") + set.label).c_str(), wordRatios, set)
+            ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     }
     for (const Term &term : kShortTerms) {

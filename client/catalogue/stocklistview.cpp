@@ -8,6 +8,7 @@
 #include "typedfolding.h"
 
 #include "client/widgets/datagrid.h"
+#include "client/widgets/gridview.h"
 #include "client/widgets/kolonboyutla.h"
 
 #include <QLineEdit>
@@ -17,6 +18,21 @@
 using namespace Qt::StringLiterals;
 
 namespace Catalogue {
+
+namespace {
+
+// What an empty answer says: the text searched (a long one cut short) and, for several
+// words, that fewer find more.
+QString nothingFoundText(const QString &searched)
+{
+    constexpr int kShown = 60;
+    const QString text = searched.simplified();
+    const QString shown = text.size() > kShown ? text.left(kShown) + u'…' : text;
+    const QString found = u"\"%1\" için parça bulunamadı."_s.arg(shown);
+    return text.contains(u' ') ? found + u" Daha az kelimeyle arayın."_s : found;
+}
+
+} // namespace
 
 StockListView::StockListView(QWidget *parent)
     : QWidget(parent)
@@ -130,6 +146,8 @@ void StockListView::finishSearch(bool hata, Protocol::ClientTable *result)
         m_rowCount = m_grid->table().rowCount();
     if (m_context.setCaption)
         m_context.setCaption(stockSearchCaption(succeeded, m_grid->table().rowCount()));
+    // The box was locked during the search: it still holds what was searched.
+    m_grid->view()->setEmptyListText(succeeded ? nothingFoundText(m_context.araedit->text()) : QString());
     m_context.araedit->selectAll();
     m_context.araedit->setFocus();
     if (m_context.busy)
@@ -145,6 +163,7 @@ bool StockListView::isOpen() const
 
 void StockListView::empty()
 {
+    m_grid->view()->setEmptyListText(QString());
     m_grid->detach();
     m_grid->table().clearRows();
     m_grid->attach();

@@ -44,7 +44,15 @@ QString GridView::emptyText() const
 {
     if (!m_model || m_model->isDetached() || !isEnabled() || m_model->rowCount() > 0)
         return {};
-    return m_model->table().rowCount() > 0 ? u"Süzgece uyan kayıt yok"_s : u"Bu listede kayıt yok"_s;
+    if (m_model->table().rowCount() > 0)
+        return u"Süzgece uyan kayıt yok"_s;
+    return m_emptyListText.isEmpty() ? u"Bu listede kayıt yok"_s : m_emptyListText;
+}
+
+void GridView::setEmptyListText(const QString &text)
+{
+    m_emptyListText = text;
+    viewport()->update();
 }
 
 void GridView::paintEvent(QPaintEvent *event)

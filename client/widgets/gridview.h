@@ -24,6 +24,9 @@ public:
     // What the view says across its empty area: that the list is empty, or that the filter
     // hides every row; empty while it has rows or is loading (disabled or detached).
     QString emptyText() const;
+    // What an empty list says instead of the general text (a search says what it looked for);
+    // an empty text restores the general one.
+    void setEmptyListText(const QString &text);
 
 signals:
     void enterPressed(const QModelIndex &index);
@@ -40,6 +43,7 @@ private:
 
     TableModel *m_model = nullptr;
     QString m_search;
+    QString m_emptyListText;
     QElapsedTimer m_lastKey;
 };
 

@@ -1,13 +1,13 @@
-// The stock search against the real server: what it answers is exactly the parts whose
-// folded search column contains the folded text (Turkish letters as typed, codes, short and
-// long texts, hostile texts), with every column of the stock list in the kind the client
+// The stock search against the real server: what it answers is exactly what the plain
+// reading of the definition answers (Turkish letters as typed, codes, short and long texts,
+// several words, hostile texts), with every column of the stock list in the kind the client
 // reads, and only for a session record whose user may work for its customer.
 
 #include "dbedit.h"
+#include "searchreference.h"
 
 #include "tests/appserver/account/methodcalls.h"
 
-#include "appserver/store/folding.h"
 
 #include <QSqlQuery>
 
@@ -107,22 +107,11 @@ protected:
 
     Calls calls() const { return Calls(*s_server); }
 
-    // What the search must answer, worked out from the definition: every part whose search
-    // column holds the folded, trimmed text, by stock number.
+    // What the search must answer, worked out from the definition (searchreference.h).
     std::vector<int> expected(const QString &typed) const
     {
-        const QString folded = Store::foldForSearch(typed).trimmed();
         const DatabaseView view(*s_server);
-        QSqlQuery query(view.db());
-        const QString position = view.db().driverName() == u"QPSQL"_s ? u"strpos"_s : u"instr"_s;
-        query.prepare(u"SELECT stokno FROM stoklar WHERE "_s + position + u"(arama, ?) > 0 ORDER BY stokno"_s);
-        query.addBindValue(folded);
-        std::vector<int> out;
-        if (!query.exec())
-            ADD_FAILURE() << "reference query failed";
-        while (query.next())
-            out.push_back(query.value(0).toInt());
-        return out;
+        return CatalogueTests::expectedSearch(view.db(), typed);
     }
 
     static Support::AppServer *s_server;

@@ -127,6 +127,17 @@ TEST_F(StockList, SearchesThatFindNothingOrCarryOddTextAreNoFailure)
     EXPECT_TRUE(ok);
     EXPECT_EQ(rows(), 0);
     EXPECT_EQ(m_caption, u"0=Stok Listesi"_s);
+    // The empty list says what was searched; for several words, that fewer would find more.
+    const Widgets::GridView *view = m_view->grid()->view();
+    EXPECT_EQ(view->emptyText(), u"\"QQQZZZ-YOK-BOYLE-PARCA\" için parça bulunamadı."_s);
+    ASSERT_TRUE(typeAndSearch(u"BALATA KANGOO XYZQ"_s, &ok));
+    EXPECT_EQ(rows(), 0);
+    EXPECT_EQ(view->emptyText(), u"\"BALATA KANGOO XYZQ\" için parça bulunamadı. Daha az kelimeyle arayın."_s);
+    // A search that finds parts leaves nothing of it for the next empty list.
+    ASSERT_TRUE(typeAndSearch(u"FREN"_s, &ok));
+    ASSERT_GT(rows(), 0);
+    m_view->empty();
+    EXPECT_EQ(view->emptyText(), u"Bu listede kayıt yok"_s);
 
     // Quotes, backslashes and a very long text go to the server as they are.
     for (const QString &text : QStringList{u"\"'%_\\;--"_s, QString(10000, u'A') + u"\"x'"_s}) {
