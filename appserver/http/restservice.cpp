@@ -184,23 +184,32 @@ void RestService::callMethod(const Request &request, std::string_view name, cons
     if (caller && !caller->active && !anyone)
         return refuse({401, u"Kullanıcı hesabı etkin değil"_s, {}}, response);
 
-    // A customer or a document named by number: only for whom it belongs to. This comes before
-    // any kept answer, which was made for whoever asked first.
-    std::optional<std::vector<Protocol::Value>> inputs;
+    // Every input is decoded and every credential in it checked before anything is answered:
+    // a kept answer too goes only to a caller whose credentials passed the throttle now, or
+    // an identical request could try passwords past it (a hit would tell the right one).
+    auto decoded = Protocol::decodeRequest(*op, request.body());
+    if (!decoded)
+        return reject(Status::internal_server_error, decoded.error().message, response);
+    const std::vector<Protocol::Value> &inputs = *decoded;
+    // A session record is a password too: checked under the same throttle as the credentials.
+    for (const Protocol::Value &input : inputs) {
+        if (const auto *record = std::get_if<Protocol::TSonucBilgisi>(&input)) {
+            if (auto refusal = m_gate.verifyRecord(m_db.connection(), *record, peer, session))
+                return refuse(*refusal, response);
+        }
+    }
+
+    // A customer or a document named by number: only for whom it belongs to.
     if (Methods::namesByNumber(op->name)) {
         if (!caller)
             return refuse(Methods::credentialsMissing(), response);
-        auto decoded = Protocol::decodeRequest(*op, request.body());
-        if (!decoded)
-            return reject(Status::internal_server_error, decoded.error().message, response);
-        if (auto refusal = Methods::mayName(m_db.connection(), *caller, op->name, *decoded))
+        if (auto refusal = Methods::mayName(m_db.connection(), *caller, op->name, inputs))
             return refuse(*refusal, response);
-        inputs = std::move(*decoded);
     }
 
     // A list that is kept: the versions are read before the answer is made, so a kept answer is
-    // never older than the versions it is kept with. A request whose very bytes were answered
-    // before was decoded and checked then, so a kept answer is given without decoding again.
+    // never older than the versions it is kept with. The request's bytes carry its session
+    // record, so a kept answer goes again only to the one who sent the same record.
     const Methods::Method *method = m_registry.find(op->name);
     const bool keep = method && method->keep == Methods::Keep::WhileDataUnchanged;
     qint64 version = -1;
@@ -213,26 +222,13 @@ void RestService::callMethod(const Request &request, std::string_view name, cons
             return answerKept(response, std::move(kept));
     }
 
-    if (!inputs) {
-        auto decoded = Protocol::decodeRequest(*op, request.body());
-        if (!decoded)
-            return reject(Status::internal_server_error, decoded.error().message, response);
-        inputs = std::move(*decoded);
-    }
     if (!method || !method->handler) {
         return reject(Status::internal_server_error,
                       u"not implemented: "_s + QString::fromUtf8(name.data(), qsizetype(name.size())), response);
     }
-    // A session record is a password too: checked under the same throttle as the credentials.
-    for (const Protocol::Value &input : *inputs) {
-        if (const auto *record = std::get_if<Protocol::TSonucBilgisi>(&input)) {
-            if (auto refusal = m_gate.verifyRecord(m_db.connection(), *record, peer, session))
-                return refuse(*refusal, response);
-        }
-    }
 
     Methods::CallContext context{m_db, caller ? &*caller : nullptr};
-    auto outputs = method->handler(context, *inputs);
+    auto outputs = method->handler(context, inputs);
     if (!outputs)
         return reject(Status::internal_server_error, outputs.error().message, response);
 
