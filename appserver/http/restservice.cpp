@@ -66,6 +66,26 @@ void answerKept(Response &response, AnswerCache::Body kept)
     response.body().share(std::move(kept));
 }
 
+// The computer identifier a request carries: a parameter of the login and the card and mail
+// calls, a field of a session record.
+QString computerIdOf(std::string_view operation, const std::vector<Protocol::Value> &inputs)
+{
+    std::size_t index = 0;
+    if (operation == "MobilCariBilgisiGetir")
+        index = 1;
+    else if (operation != "BuyukGetir" && operation != "MailGonserCari" && operation != "MailGonserCariNormal")
+        index = inputs.size();
+    if (index < inputs.size()) {
+        if (const auto *id = std::get_if<QString>(&inputs[index]))
+            return *id;
+    }
+    for (const Protocol::Value &input : inputs) {
+        if (const auto *record = std::get_if<Protocol::TSonucBilgisi>(&input))
+            return record->FBILGISAYARID;
+    }
+    return {};
+}
+
 // The gate keeps a passed check as long as the session it was made in lives.
 Methods::Gate::Options gateOptions(const SessionKeys &sessions)
 {
@@ -162,6 +182,15 @@ void RestService::callMethod(const Request &request, std::string_view name, cons
     if (!op)
         return reject(Status::internal_server_error, notFound("TServerMethods1", name), response);
 
+    // Every input is decoded and every credential in it checked before anything is answered:
+    // a kept answer too goes only to a caller whose credentials passed the throttle now, or
+    // an identical request could try passwords past it (a hit would tell the right one).
+    auto decoded = Protocol::decodeRequest(*op, request.body());
+    if (!decoded)
+        return reject(Status::internal_server_error, decoded.error().message, response);
+    const std::vector<Protocol::Value> &inputs = *decoded;
+    const QString computerId = computerIdOf(op->name, inputs);
+
     // Who calls. The login's BuyukGetir and the customer card are answered to anyone, with the
     // password only for its owner; every other call with credentials needs them right.
     const bool anyone = op->name == "BuyukGetir" || op->name == "MobilCariBilgisiGetir";
@@ -170,7 +199,7 @@ void RestService::callMethod(const Request &request, std::string_view name, cons
         const auto credentials =
             Methods::basicCredentials(std::string_view(authorization.data(), authorization.size()));
         if (credentials) {
-            auto verified = m_gate.verify(m_db.connection(), *credentials, peer, session);
+            auto verified = m_gate.verify(m_db.connection(), *credentials, peer, computerId, session);
             if (const auto *refusal = std::get_if<Methods::Refusal>(&verified)) {
                 if (!anyone || refusal->status != 401)
                     return refuse(*refusal, response);
@@ -184,17 +213,11 @@ void RestService::callMethod(const Request &request, std::string_view name, cons
     if (caller && !caller->active && !anyone)
         return refuse({401, u"Kullanıcı hesabı etkin değil"_s, {}}, response);
 
-    // Every input is decoded and every credential in it checked before anything is answered:
-    // a kept answer too goes only to a caller whose credentials passed the throttle now, or
-    // an identical request could try passwords past it (a hit would tell the right one).
-    auto decoded = Protocol::decodeRequest(*op, request.body());
-    if (!decoded)
-        return reject(Status::internal_server_error, decoded.error().message, response);
-    const std::vector<Protocol::Value> &inputs = *decoded;
     // A session record is a password too: checked under the same throttle as the credentials.
     for (const Protocol::Value &input : inputs) {
         if (const auto *record = std::get_if<Protocol::TSonucBilgisi>(&input)) {
-            if (auto refusal = m_gate.verifyRecord(m_db.connection(), *record, peer, session))
+            auto verified = m_gate.verifyRecord(m_db.connection(), *record, peer, session);
+            if (const auto *refusal = std::get_if<Methods::Refusal>(&verified))
                 return refuse(*refusal, response);
         }
     }
