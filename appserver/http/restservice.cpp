@@ -199,7 +199,10 @@ void RestService::callMethod(const Request &request, std::string_view name, cons
         const auto credentials =
             Methods::basicCredentials(std::string_view(authorization.data(), authorization.size()));
         if (credentials) {
-            auto verified = m_gate.verify(m_db.connection(), *credentials, peer, computerId, session);
+            // Only the login learns that an inactive user gave his password (the client compares
+            // it); every other call refuses him whatever password he gave.
+            const auto inactive = anyone ? Methods::Gate::Inactive::Checked : Methods::Gate::Inactive::Refused;
+            auto verified = m_gate.verify(m_db.connection(), *credentials, peer, computerId, session, inactive);
             if (const auto *refusal = std::get_if<Methods::Refusal>(&verified)) {
                 if (!anyone || refusal->status != 401)
                     return refuse(*refusal, response);
@@ -218,6 +221,10 @@ void RestService::callMethod(const Request &request, std::string_view name, cons
         if (const auto *record = std::get_if<Protocol::TSonucBilgisi>(&input)) {
             auto verified = m_gate.verifyRecord(m_db.connection(), *record, peer, session);
             if (const auto *refusal = std::get_if<Methods::Refusal>(&verified))
+                return refuse(*refusal, response);
+            // A record of another customer than the caller's is refused as a number is: 403.
+            if (auto refusal = Methods::mayUseRecord(m_db.connection(), std::get<Methods::Caller>(verified), op->name,
+                                                     *record, inputs))
                 return refuse(*refusal, response);
         }
     }

@@ -168,9 +168,17 @@ std::variant<Caller, Refusal> Gate::check(const Stored &user, const QString &key
     return user.caller;
 }
 
+std::optional<Refusal> Gate::refusedInactive(const Stored &user, const QString &password) const
+{
+    // A name and an empty password are no sign-in: they are answered as any wrong one.
+    if (!user.found || user.caller.active || password.isEmpty())
+        return std::nullopt;
+    return Refusal{401, inactiveUser(), {}};
+}
+
 std::variant<Caller, Refusal> Gate::verify(const QSqlDatabase &db, const Credentials &credentials,
                                            const QString &address, const QString &computerId,
-                                           std::string_view sessionKey)
+                                           std::string_view sessionKey, Inactive inactive)
 {
     const Clock::time_point now = m_clock();
     // Names are kept in upper case, as the login types them; the password as it was set.
@@ -189,6 +197,10 @@ std::variant<Caller, Refusal> Gate::verify(const QSqlDatabase &db, const Credent
         user.fromHisComputer = !computerId.isEmpty() && q.value(7).toInt() > 0;
         user.password = q.value(2).toString();
         readUser(q, user.caller);
+    }
+    if (inactive == Inactive::Refused) {
+        if (auto refusal = refusedInactive(user, credentials.password))
+            return *refusal;
     }
     auto checked = check(user, name, credentials.password, address, now);
     if (const Caller *caller = std::get_if<Caller>(&checked))
@@ -220,14 +232,14 @@ std::variant<Caller, Refusal> Gate::verifyRecord(const QSqlDatabase &db, const P
         user.password = q.value(2).toString();
         readUser(q, user.caller);
     }
+    if (auto refusal = refusedInactive(user, record.FSIFRE))
+        return *refusal;
     auto checked = check(user, key, record.FSIFRE, address, now);
     if (Refusal *refusal = std::get_if<Refusal>(&checked)) {
         if (refusal->status == 401)
             refusal->message = invalidRecord();
         return checked;
     }
-    if (!std::get<Caller>(checked).active)
-        return Refusal{401, inactiveUser(), {}};
     keep(keptAs, std::get<Caller>(checked), now);
     return checked;
 }

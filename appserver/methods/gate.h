@@ -76,14 +76,21 @@ public:
         : Gate(Options{})
     {}
 
-    // The user the credentials name, if the password is his (an inactive user too: the
-    // caller decides). computerId: the computer identifier the request carries, if any.
-    // sessionKey: the session id the client will send next; empty keeps nothing.
+    // What an inactive user is told. Refused: that his account is inactive, before his password
+    // is looked at, so the answer is the same whatever he typed. Checked: his password is
+    // checked as an active user's is and he is the caller if it is right (the login's own
+    // comparison needs it); the call decides.
+    enum class Inactive { Refused, Checked };
+
+    // The user the credentials name, if the password is his. computerId: the computer
+    // identifier the request carries, if any. sessionKey: the session id the client will send
+    // next; empty keeps nothing.
     std::variant<Caller, Refusal> verify(const QSqlDatabase &db, const Credentials &credentials, const QString &address,
-                                         const QString &computerId, std::string_view sessionKey);
+                                         const QString &computerId, std::string_view sessionKey,
+                                         Inactive inactive = Inactive::Refused);
 
     // The same check for the user a session record names by number, with its name, password
-    // and computer identifier; an inactive user is refused here.
+    // and computer identifier; an inactive user is refused (Inactive::Refused).
     std::variant<Caller, Refusal> verifyRecord(const QSqlDatabase &db, const Protocol::TSonucBilgisi &record,
                                                const QString &address, std::string_view sessionKey);
 
@@ -102,6 +109,7 @@ private:
                                         const QString &address, Clock::time_point now);
     bool trusted(const QString &userAtAddress, Clock::time_point now);
     void trust(const QString &userAtAddress, Clock::time_point now);
+    std::optional<Refusal> refusedInactive(const Stored &user, const QString &password) const;
     QByteArray keptKey(std::string_view sessionKey, QStringView kind, const QString &name,
                        const QString &password) const;
     std::optional<Caller> kept(const QByteArray &key, Clock::time_point now);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <iostream>
 #include <thread>
+#include <tuple>
 
 using namespace MethodTests;
 using namespace Qt::StringLiterals;
@@ -193,6 +194,60 @@ TEST_F(Access, ThePasswordGoesOnlyToItsOwner)
         ASSERT_TRUE(std::holds_alternative<Protocol::TMobilCariBilgisi>(card));
         EXPECT_EQ(std::get<Protocol::TMobilCariBilgisi>(card).FSIFRE, c.expected);
     }
+}
+
+TEST_F(Access, ARecordOfAnotherCustomerIsRefusedWith403)
+{
+    // The dealer's own record naming BAYI2's account, and his own record with BAYI2's account
+    // beside it; nothing of BAYI2's changes.
+    Protocol::TSonucBilgisi theirs = s_dealer;
+    theirs.FCARINO = s_owner.FCARINO;
+    const qint32 victim = qint32(s_owner.FCARINO);
+    const qint32 part = qint32(DatabaseView(*s_server).scalar(u"SELECT MIN(stokno) FROM stoklar"_s).toInt());
+    const NumberedCall calls[] = {
+        {"StokAraGetirZerva", {u"FREN"_s, theirs}},
+        {"SepetSayisi", {theirs}},
+        {"SepetHepsiniSil", {theirs}},
+        {"SepetEkle2",
+         {s_dealer, victim, part, u"X"_s, u"Y"_s, 1.0, 20.0, 10.0, 0.0, qint32(0), qint32(0), 0.0, 0.0, 0.0}},
+        {"SiparisKaydet", {s_dealer, victim, qint32(2), qint32(1), QString(), qint32(0), qint32(1)}},
+    };
+    const auto basket = [&] {
+        return DatabaseView(*s_server).scalar(u"SELECT COUNT(*) FROM sepet WHERE carino = ?"_s, {victim}).toInt();
+    };
+    const int before = basket();
+    const Calls as = Calls(*s_server).as(s_dealer.FADI);
+    for (const NumberedCall &c : calls) {
+        SCOPED_TRACE(c.operation);
+        auto answer = as.call(c.operation, c.inputs);
+        ASSERT_FALSE(answer);
+        EXPECT_EQ(as.lastStatus(), 403) << answer.error().message.toStdString();
+    }
+    EXPECT_EQ(basket(), before);
+}
+
+TEST_F(Access, AnInactiveUserHearsTheSameWhateverPasswordHeGives)
+{
+    Protocol::TSonucBilgisi record;
+    record.FSirano = DatabaseView(*s_server).scalar(u"SELECT sirano FROM kullanicilar WHERE adi = 'PASIF'"_s).toInt();
+    record.FADI = u"PASIF"_s;
+    ASSERT_GT(record.FSirano, 0);
+    const auto answerTo = [&](const QString &password) {
+        const Calls header = Calls(*s_server).as(u"PASIF"_s, password);
+        auto byHeader = header.call("OncekiSiparisler", {qint32(0)});
+        EXPECT_FALSE(byHeader);
+        record.FSIFRE = password;
+        const Calls none(*s_server, QString());
+        auto byRecord = none.call("SepetSayisi", {record});
+        EXPECT_FALSE(byRecord);
+        return std::tuple(header.lastStatus(), byHeader ? QString() : byHeader.error().message, none.lastStatus(),
+                          byRecord ? QString() : byRecord.error().message);
+    };
+    const auto right = answerTo(demoPassword());
+    EXPECT_EQ(std::get<0>(right), 401);
+    EXPECT_EQ(std::get<1>(right), u"Kullanıcı hesabı etkin değil"_s);
+    EXPECT_EQ(right, answerTo(u"9999"_s));
+    EXPECT_EQ(right, answerTo(u"0000"_s));
 }
 
 // The throttle over the wire, on a server of its own so that no other test's failures count.
