@@ -257,7 +257,7 @@ void RestService::callMethod(const Request &request, std::string_view name, cons
                       u"not implemented: "_s + QString::fromUtf8(name.data(), qsizetype(name.size())), response);
     }
 
-    Methods::CallContext context{m_db, caller ? &*caller : nullptr};
+    Methods::CallContext context{m_db, caller ? &*caller : nullptr, peer, &m_mailLimits};
     auto outputs = method->handler(context, inputs);
     if (!outputs)
         return reject(Status::internal_server_error, outputs.error().message, response);
