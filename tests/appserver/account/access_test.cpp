@@ -169,7 +169,7 @@ TEST_F(Access, NumbersNeedCredentialsThatMatch)
     EXPECT_EQ(manager.lastStatus(), 403);
 }
 
-TEST_F(Access, ThePasswordGoesOnlyToItsOwner)
+TEST_F(Access, ThePasswordAndTheCardGoOnlyToTheirOwner)
 {
     const struct
     {
@@ -186,13 +186,33 @@ TEST_F(Access, ThePasswordGoesOnlyToItsOwner)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const Calls as = Calls(*s_server).as(c.user, c.password);
+        const bool owner = !c.expected.isEmpty();
         const Protocol::Value record = as.value("BuyukGetir", {u"PC-BAYI2"_s});
         ASSERT_TRUE(std::holds_alternative<Protocol::TSonucBilgisi>(record));
-        EXPECT_EQ(std::get<Protocol::TSonucBilgisi>(record).FADI, u"BAYI2"_s);
-        EXPECT_EQ(std::get<Protocol::TSonucBilgisi>(record).FSIFRE, c.expected);
+        const auto &r = std::get<Protocol::TSonucBilgisi>(record);
+        EXPECT_TRUE(r.FVarmi);
+        EXPECT_EQ(r.FADI, owner ? u"BAYI2"_s : QString());
+        EXPECT_EQ(r.FSIFRE, c.expected);
+        EXPECT_EQ(r.FCARINO, owner ? s_owner.FCARINO : 0);
+        EXPECT_EQ(r.FCariAdi.isEmpty(), !owner);
+        EXPECT_EQ(r.FSaticiAdi.isEmpty(), !owner);
+        // The card: balance, tax number, phones, address and contact only for its own user.
         const Protocol::Value card = as.value("MobilCariBilgisiGetir", {qint32(0), u"PC-BAYI2"_s});
         ASSERT_TRUE(std::holds_alternative<Protocol::TMobilCariBilgisi>(card));
-        EXPECT_EQ(std::get<Protocol::TMobilCariBilgisi>(card).FSIFRE, c.expected);
+        const auto &k = std::get<Protocol::TMobilCariBilgisi>(card);
+        EXPECT_EQ(k.FSIFRE, c.expected);
+        EXPECT_EQ(k.FBILGISAYARID, u"PC-BAYI2"_s);
+        if (owner) {
+            for (const QString *field : {&k.FVERGIDAIRESI, &k.FADRES1, &k.FSEHIR, &k.FCARIADI, &k.FKULLANICIADI})
+                EXPECT_FALSE(field->isEmpty());
+        } else {
+            for (const QString *field : {&k.FVERGINO, &k.FVERGIDAIRESI, &k.FTEL1, &k.FADRES1, &k.FSEHIR,
+                                         &k.FYETKILI, &k.FCARIADI, &k.FKULLANICIADI, &k.FSATICIADI})
+                EXPECT_TRUE(field->isEmpty()) << field->toStdString();
+            EXPECT_EQ(k.FCARINO, 0);
+            EXPECT_TRUE(k.FTLBORC == 0 && k.FTLALACAK == 0 && k.FTLBAKIYE == 0);
+            EXPECT_TRUE(k.FTEL2.isEmpty() && k.FGSM.isEmpty() && k.FFAX1.isEmpty() && k.FEMAIL.isEmpty());
+        }
     }
 }
 
