@@ -4,7 +4,9 @@
 // texts by many users all day, while the parts and prices behind them change a few times a
 // day. An answer is kept with the data versions it was made at (Store::DataVersions::all)
 // and given again only while they are unchanged, for exactly the same method and request
-// body (which carries the session record, so one user never gets another's answer).
+// body (which carries the session record, so one user never gets another's answer). The
+// caller's credentials are checked before an answer is looked up here: a hit must never tell
+// a guesser that his bytes, password included, are the ones that were answered before.
 //
 // Least recently used answers leave first once the kept bytes pass the capacity; an answer
 // larger than a quarter of it is not kept.

@@ -49,12 +49,22 @@ QStringList decodeMessageLines(const QString &konu)
 
 bool isPlainAddress(const QString &address)
 {
+    // \A and \z: "$" would also match before a final line feed, and let it through.
     static const QRegularExpression pattern(
-        u"^[A-Za-z0-9.!#$%&'*+/=?^_`{|}~-]{1,64}@[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)*$"_s);
+        u"\\A[A-Za-z0-9.!#$%&'*+/=?^_`{|}~-]{1,64}@[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)*\\z"_s);
     return address.size() <= 254 && pattern.match(address).hasMatch();
 }
 
 namespace {
+
+// Whatever a header value came from (the settings, a stored row), it holds no line break nor
+// any other control character: one would end the header and start another.
+QByteArray headerValue(const QString &text)
+{
+    QByteArray value = text.toLatin1();
+    value.removeIf([](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+    return value;
+}
 
 // A header value of free text: line breaks become blanks, then one RFC 2047 encoded word per
 // piece of at most 45 bytes of UTF-8 (whole characters), so no line grows past 78.
@@ -131,8 +141,8 @@ QString bodyText(const OutboxMail &mail)
 
 QByteArray composeMail(const OutboxMail &mail, const QString &from, const QString &to, const QDateTime &now)
 {
-    const QByteArray fromAddress = from.toLatin1();
-    const QByteArray toAddress = to.toLatin1();
+    const QByteArray fromAddress = headerValue(from);
+    const QByteArray toAddress = headerValue(to);
     QByteArray head;
     // A numeric zone offset, which every reader understands (Qt would write the zone's name).
     head += "Date: " + QLocale::c().toString(now, u"ddd, dd MMM yyyy HH:mm:ss"_s).toLatin1();
@@ -142,13 +152,13 @@ QByteArray composeMail(const OutboxMail &mail, const QString &from, const QStrin
     head += "From: " + encodedWords(u"Varsel B2B"_s) + " <" + fromAddress + ">\r\n";
     head += "To: <" + toAddress + ">\r\n";
     if (isPlainAddress(mail.mail))
-        head += "Reply-To: <" + mail.mail.toLatin1() + ">\r\n";
+        head += "Reply-To: <" + headerValue(mail.mail) + ">\r\n";
     const QString subject = mail.firmaadi.trimmed().isEmpty() ? mail.baslik : mail.baslik + u" - "_s + mail.firmaadi;
     head += "Subject: " + encodedWords(subject) + "\r\n";
     const QByteArray domain = toAddress.mid(toAddress.indexOf('@') + 1);
     head += "Message-ID: <varsel-b2b." + QByteArray::number(mail.id) + '.' +
             QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + '@' + domain + ">\r\n";
-    head += "X-Varsel-Islem: " + mail.operation.toLatin1() + "\r\n";
+    head += "X-Varsel-Islem: " + headerValue(mail.operation) + "\r\n";
     head += "MIME-Version: 1.0\r\n";
     head += "Content-Type: text/plain; charset=UTF-8\r\n";
     head += "Content-Transfer-Encoding: base64\r\n";

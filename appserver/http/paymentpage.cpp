@@ -71,6 +71,9 @@ void answer(Response &response, Status status, const QString &html)
     response.result(status);
     response.set(http::field::content_type, "text/html; charset=utf-8");
     response.set(http::field::cache_control, "no-store");
+    // Never inside another site's frame, where a page over it could make the customer click.
+    response.set("Content-Security-Policy", "frame-ancestors 'none'");
+    response.set("X-Frame-Options", "DENY");
     response.body() = html.toStdString();
 }
 
@@ -214,6 +217,7 @@ QString value(const QUrlQuery &query, const char *key)
 
 PaymentPage::PaymentPage(Store::Database &db)
     : m_db(db)
+    , m_posts(kPostsPerAddress, kPostWindow)
 {}
 
 void PaymentPage::show(std::string_view query, Response &response) const
@@ -231,8 +235,16 @@ void PaymentPage::show(std::string_view query, Response &response) const
     answer(response, Status::ok, page(formHtml(m_db, state, {}, {})));
 }
 
-void PaymentPage::submit(const Request &request, Response &response) const
+void PaymentPage::submit(const Request &request, const QString &address, Response &response)
 {
+    // Card numbers tried one after another from one address: a few posts, then a wait.
+    if (const auto wait = m_posts.take(address, Methods::RateLimit::Clock::now())) {
+        refuse(response, Status::too_many_requests,
+               u"Kısa sürede çok sayıda ödeme denemesi yapıldı. Lütfen %1 saniye sonra tekrar deneyiniz."_s.arg(
+                   wait->count()));
+        response.set(http::field::retry_after, std::to_string(wait->count()));
+        return;
+    }
     const auto type = request[http::field::content_type];
     if (!std::string_view(type.data(), type.size()).starts_with("application/x-www-form-urlencoded"))
         return refuse(response, Status::unsupported_media_type, u"Form verisi okunamadı."_s);

@@ -40,6 +40,11 @@ const std::array<Field, 10> kFields{{
 
 const QString kTitle = u"Varsel Otomotiv B2B İstek Formu"_s;
 
+// The hidden fields carry what the program opened the form with; nothing longer is real.
+constexpr int kMaxComputerId = 100;
+constexpr int kMaxUserName = 50;
+constexpr int kMaxCustomerDigits = 10;
+
 // What the form was opened with; it travels back in hidden fields.
 struct Origin
 {
@@ -149,7 +154,7 @@ void RequestForm::show(std::string_view query, Response &response) const
     answer(response, Status::ok, page(formHtml(origin, QUrlQuery(), QString())));
 }
 
-void RequestForm::submit(const Request &request, Response &response) const
+void RequestForm::submit(const Request &request, const QString &address, Response &response)
 {
     const auto type = request[http::field::content_type];
     if (!std::string_view(type.data(), type.size()).starts_with("application/x-www-form-urlencoded")) {
@@ -165,8 +170,25 @@ void RequestForm::submit(const Request &request, Response &response) const
         return answer(response, Status::bad_request,
                       page(u"<p class=\"hata\">Bilgisayar kimliği eksik. Formu programın içinden açınız.</p>\n"_s));
     }
+    bool numeric = false;
+    origin.carino.toInt(&numeric);
+    if (origin.id.size() > kMaxComputerId || origin.kullanici.size() > kMaxUserName ||
+        origin.carino.size() > kMaxCustomerDigits || (!numeric && !origin.carino.isEmpty())) {
+        return answer(response, Status::bad_request,
+                      page(u"<p class=\"hata\">Form bilgileri geçersiz. Formu programın içinden açınız.</p>\n"_s));
+    }
     if (const QString problem = problemWith(typed); !problem.isEmpty())
         return answer(response, Status::unprocessable_entity, page(formHtml(origin, typed, problem)));
+
+    const QString user = origin.kullanici.toUpper();
+    if (const auto wait = m_limits.take(origin.id, user, address, Methods::RateLimit::Clock::now())) {
+        answer(response, Status::too_many_requests,
+               page(formHtml(origin, typed,
+                             u"Kısa sürede çok sayıda istek gönderildi; isteğiniz alınamadı. "_s +
+                                 Methods::SendLimits::tryAgainIn(*wait))));
+        response.set(http::field::retry_after, std::to_string(wait->count()));
+        return;
+    }
 
     WebRequest stored;
     stored.computerId = origin.id;
@@ -176,6 +198,7 @@ void RequestForm::submit(const Request &request, Response &response) const
         stored.fields.insert(field.key, value(typed, field.key));
     const auto id = storeWebRequest(m_db, stored);
     if (!id) {
+        m_limits.giveBack(origin.id, user, address);
         qWarning("request form: %s", qUtf8Printable(id.error().message));
         return answer(response, Status::internal_server_error,
                       page(formHtml(origin, typed,

@@ -66,6 +66,26 @@ void answerKept(Response &response, AnswerCache::Body kept)
     response.body().share(std::move(kept));
 }
 
+// The computer identifier a request carries: a parameter of the login and the card and mail
+// calls, a field of a session record.
+QString computerIdOf(std::string_view operation, const std::vector<Protocol::Value> &inputs)
+{
+    std::size_t index = 0;
+    if (operation == "MobilCariBilgisiGetir")
+        index = 1;
+    else if (operation != "BuyukGetir" && operation != "MailGonserCari" && operation != "MailGonserCariNormal")
+        index = inputs.size();
+    if (index < inputs.size()) {
+        if (const auto *id = std::get_if<QString>(&inputs[index]))
+            return *id;
+    }
+    for (const Protocol::Value &input : inputs) {
+        if (const auto *record = std::get_if<Protocol::TSonucBilgisi>(&input))
+            return record->FBILGISAYARID;
+    }
+    return {};
+}
+
 // The gate keeps a passed check as long as the session it was made in lives.
 Methods::Gate::Options gateOptions(const SessionKeys &sessions)
 {
@@ -162,6 +182,15 @@ void RestService::callMethod(const Request &request, std::string_view name, cons
     if (!op)
         return reject(Status::internal_server_error, notFound("TServerMethods1", name), response);
 
+    // Every input is decoded and every credential in it checked before anything is answered:
+    // a kept answer too goes only to a caller whose credentials passed the throttle now, or
+    // an identical request could try passwords past it (a hit would tell the right one).
+    auto decoded = Protocol::decodeRequest(*op, request.body());
+    if (!decoded)
+        return reject(Status::internal_server_error, decoded.error().message, response);
+    const std::vector<Protocol::Value> &inputs = *decoded;
+    const QString computerId = computerIdOf(op->name, inputs);
+
     // Who calls. The login's BuyukGetir and the customer card are answered to anyone, with the
     // password only for its owner; every other call with credentials needs them right.
     const bool anyone = op->name == "BuyukGetir" || op->name == "MobilCariBilgisiGetir";
@@ -170,7 +199,10 @@ void RestService::callMethod(const Request &request, std::string_view name, cons
         const auto credentials =
             Methods::basicCredentials(std::string_view(authorization.data(), authorization.size()));
         if (credentials) {
-            auto verified = m_gate.verify(m_db.connection(), *credentials, peer, session);
+            // Only the login learns that an inactive user gave his password (the client compares
+            // it); every other call refuses him whatever password he gave.
+            const auto inactive = anyone ? Methods::Gate::Inactive::Checked : Methods::Gate::Inactive::Refused;
+            auto verified = m_gate.verify(m_db.connection(), *credentials, peer, computerId, session, inactive);
             if (const auto *refusal = std::get_if<Methods::Refusal>(&verified)) {
                 if (!anyone || refusal->status != 401)
                     return refuse(*refusal, response);
@@ -184,23 +216,30 @@ void RestService::callMethod(const Request &request, std::string_view name, cons
     if (caller && !caller->active && !anyone)
         return refuse({401, u"Kullanıcı hesabı etkin değil"_s, {}}, response);
 
-    // A customer or a document named by number: only for whom it belongs to. This comes before
-    // any kept answer, which was made for whoever asked first.
-    std::optional<std::vector<Protocol::Value>> inputs;
+    // A session record is a password too: checked under the same throttle as the credentials.
+    for (const Protocol::Value &input : inputs) {
+        if (const auto *record = std::get_if<Protocol::TSonucBilgisi>(&input)) {
+            auto verified = m_gate.verifyRecord(m_db.connection(), *record, peer, session);
+            if (const auto *refusal = std::get_if<Methods::Refusal>(&verified))
+                return refuse(*refusal, response);
+            // A record of another customer than the caller's is refused as a number is: 403.
+            if (auto refusal = Methods::mayUseRecord(m_db.connection(), std::get<Methods::Caller>(verified), op->name,
+                                                     *record, inputs))
+                return refuse(*refusal, response);
+        }
+    }
+
+    // A customer or a document named by number: only for whom it belongs to.
     if (Methods::namesByNumber(op->name)) {
         if (!caller)
             return refuse(Methods::credentialsMissing(), response);
-        auto decoded = Protocol::decodeRequest(*op, request.body());
-        if (!decoded)
-            return reject(Status::internal_server_error, decoded.error().message, response);
-        if (auto refusal = Methods::mayName(m_db.connection(), *caller, op->name, *decoded))
+        if (auto refusal = Methods::mayName(m_db.connection(), *caller, op->name, inputs))
             return refuse(*refusal, response);
-        inputs = std::move(*decoded);
     }
 
     // A list that is kept: the versions are read before the answer is made, so a kept answer is
-    // never older than the versions it is kept with. A request whose very bytes were answered
-    // before was decoded and checked then, so a kept answer is given without decoding again.
+    // never older than the versions it is kept with. The request's bytes carry its session
+    // record, so a kept answer goes again only to the one who sent the same record.
     const Methods::Method *method = m_registry.find(op->name);
     const bool keep = method && method->keep == Methods::Keep::WhileDataUnchanged;
     qint64 version = -1;
@@ -213,26 +252,13 @@ void RestService::callMethod(const Request &request, std::string_view name, cons
             return answerKept(response, std::move(kept));
     }
 
-    if (!inputs) {
-        auto decoded = Protocol::decodeRequest(*op, request.body());
-        if (!decoded)
-            return reject(Status::internal_server_error, decoded.error().message, response);
-        inputs = std::move(*decoded);
-    }
     if (!method || !method->handler) {
         return reject(Status::internal_server_error,
                       u"not implemented: "_s + QString::fromUtf8(name.data(), qsizetype(name.size())), response);
     }
-    // A session record is a password too: checked under the same throttle as the credentials.
-    for (const Protocol::Value &input : *inputs) {
-        if (const auto *record = std::get_if<Protocol::TSonucBilgisi>(&input)) {
-            if (auto refusal = m_gate.verifyRecord(m_db.connection(), *record, peer, session))
-                return refuse(*refusal, response);
-        }
-    }
 
-    Methods::CallContext context{m_db, caller ? &*caller : nullptr};
-    auto outputs = method->handler(context, *inputs);
+    Methods::CallContext context{m_db, caller ? &*caller : nullptr, peer, &m_mailLimits};
+    auto outputs = method->handler(context, inputs);
     if (!outputs)
         return reject(Status::internal_server_error, outputs.error().message, response);
 

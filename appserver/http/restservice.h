@@ -5,6 +5,7 @@
 #include "sessions.h"
 
 #include "appserver/methods/gate.h"
+#include "appserver/methods/sendlimits.h"
 
 namespace Methods {
 class Registry;
@@ -38,6 +39,7 @@ private:
     const SessionKeys &m_sessions;
     Methods::Gate m_gate;
     AnswerCache m_answers{kKeptAnswerBytes};
+    Methods::SendLimits m_mailLimits{Methods::kMailLimits};
 
 public:
     static constexpr std::size_t kKeptAnswerBytes = std::size_t(256) << 20;

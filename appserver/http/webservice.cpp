@@ -90,7 +90,7 @@ void WebService::handle(const Request &request, const net::ip::address &peer, Re
 
     if (equalNoCase(path, "/formmailgonder.aspx")) {
         if (verb == http::verb::post)
-            return m_requestForm.submit(request, response);
+            return m_requestForm.submit(request, QString::fromStdString(callerAddress({}, peer)), response);
         if (isGet)
             return m_requestForm.show(query, response);
     } else if (equalNoCase(path, "/ip")) {
@@ -114,7 +114,7 @@ void WebService::handle(const Request &request, const net::ip::address &peer, Re
             return m_pictures.serve(query, response);
     } else if (equalNoCase(path, "/tahsilkart.html")) {
         if (verb == http::verb::post)
-            return m_payment.submit(request, response);
+            return m_payment.submit(request, QString::fromStdString(callerAddress({}, peer)), response);
         if (isGet)
             return m_payment.show(query, response);
     } else {

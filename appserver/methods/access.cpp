@@ -118,4 +118,18 @@ std::optional<Refusal> mayName(const QSqlDatabase &db, const Caller &caller, std
     return std::nullopt;
 }
 
+std::optional<Refusal> mayUseRecord(const QSqlDatabase &db, const Caller &caller, std::string_view operation,
+                                    const Protocol::TSonucBilgisi &record, const Inputs &inputs)
+{
+    if (auto allowed = mayUseCustomer(db, caller, record.FCARINO); !allowed)
+        return Refusal{403, allowed.error().message, {}};
+    // 0 beside the record is "no customer chosen", which the method refuses with its own words.
+    const bool namesOne = operation == "SepetEkle2" || operation == "SepetGuncelle2" || operation == "SiparisKaydet";
+    if (const int carino = namesOne ? intAt(inputs, 1) : 0; carino != 0) {
+        if (auto allowed = mayUseCustomer(db, caller, carino); !allowed)
+            return Refusal{403, allowed.error().message, {}};
+    }
+    return std::nullopt;
+}
+
 } // namespace Methods

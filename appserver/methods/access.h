@@ -26,4 +26,9 @@ bool namesByNumber(std::string_view operation);
 std::optional<Refusal> mayName(const QSqlDatabase &db, const Caller &caller, std::string_view operation,
                                const Inputs &inputs);
 
+// Whether the caller whose session record this is may use the customer it names, and the
+// customer a basket or order call names beside it (403 when not).
+std::optional<Refusal> mayUseRecord(const QSqlDatabase &db, const Caller &caller, std::string_view operation,
+                                    const Protocol::TSonucBilgisi &record, const Inputs &inputs);
+
 } // namespace Methods

@@ -27,11 +27,14 @@ Protocol::Expected<Caller> authenticate(const QSqlDatabase &db, const Protocol::
         return query.error();
     if (!query->next())
         return refused();
-    // Names are kept in upper case, as the login types them; the password as it was set.
-    if (query->value(1).toString() != record->FADI.trimmed().toUpper() || query->value(2).toString() != record->FSIFRE)
+    // Names are kept in upper case, as the login types them; the password as it was set. An
+    // inactive user hears so whatever password he gave, so the answer tells nothing of it.
+    if (query->value(1).toString() != record->FADI.trimmed().toUpper())
         return refused();
     if (query->value(3).toInt() != 1)
         return Protocol::makeError(u"Kullanıcı hesabı etkin değil"_s);
+    if (query->value(2).toString() != record->FSIFRE)
+        return refused();
     Caller caller;
     caller.sirano = query->value(0).toInt();
     caller.name = query->value(1).toString();

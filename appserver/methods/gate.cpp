@@ -45,37 +45,43 @@ bool equalConstantTime(const QString &typed, const QString &stored)
     return diff == 0;
 }
 
-Refusal throttled(const LoginThrottle::Decision &d, bool address)
+Refusal throttled(const LoginThrottle::Decision &d)
 {
     Refusal r;
     r.status = 429;
     r.retryAfter = d.retryAfter;
-    if (d.verdict == LoginThrottle::Verdict::Locked) {
-        const qint64 minutes = (d.retryAfter.count() + 59) / 60;
-        r.message = address ? u"Bu adresten çok sayıda hatalı giriş denemesi yapıldığı için girişler %1 dakika "
-                              u"süreyle kilitlendi. Lütfen daha sonra tekrar deneyiniz."_s.arg(minutes)
-                            : u"Çok sayıda hatalı giriş denemesi yapıldığı için bu kullanıcının girişi %1 dakika "
-                              u"süreyle kilitlendi. Lütfen daha sonra tekrar deneyiniz."_s.arg(minutes);
-    } else {
-        r.message = u"Hatalı giriş denemeleri nedeniyle beklemeniz gerekiyor. Lütfen %1 saniye sonra tekrar "
-                    u"deneyiniz."_s.arg(d.retryAfter.count());
-    }
+    r.message = u"Hatalı giriş denemeleri nedeniyle beklemeniz gerekiyor. Lütfen %1 saniye sonra tekrar "
+                u"deneyiniz."_s.arg(d.retryAfter.count());
     return r;
 }
 
+// The user's row, and whether the computer identifier is registered for him.
 template<typename Bind>
-Protocol::Expected<std::optional<QSqlQuery>> userRow(const QSqlDatabase &db, const QString &where, Bind bind)
+Protocol::Expected<std::optional<QSqlQuery>> userRow(const QSqlDatabase &db, const QString &where, Bind bind,
+                                                     const QString &computerId)
 {
     auto query = Store::exec(db,
-                             u"SELECT sirano, adi, sifre, aktif, tipi, COALESCE(carino, 0), COALESCE(saticino, 0)"
-                             u" FROM kullanicilar WHERE "_s +
+                             u"SELECT k.sirano, k.adi, k.sifre, k.aktif, k.tipi, COALESCE(k.carino, 0),"
+                             u" COALESCE(k.saticino, 0), (SELECT COUNT(*) FROM bilgisayarlar b"
+                             u" WHERE b.bilgisayarid = ? AND b.kullanici = k.sirano)"
+                             u" FROM kullanicilar k WHERE k."_s +
                                  where,
-                             {bind});
+                             {computerId, bind});
     if (!query)
         return query.error();
     if (!query->next())
         return std::optional<QSqlQuery>();
     return std::optional<QSqlQuery>(std::move(*query));
+}
+
+void readUser(const QSqlQuery &q, Caller &caller)
+{
+    caller.sirano = q.value(0).toInt();
+    caller.name = q.value(1).toString();
+    caller.active = q.value(3).toInt() == 1;
+    caller.userType = q.value(4).toInt();
+    caller.ownCustomer = q.value(5).toInt();
+    caller.repNo = q.value(6).toInt();
 }
 
 } // namespace
@@ -117,6 +123,7 @@ std::optional<Credentials> basicCredentials(std::string_view authorization)
 Gate::Gate(Options options)
     : m_options(options)
     , m_clock([] { return Clock::now(); })
+    , m_usersAtAddresses(options.perUserAtAddress)
     , m_users(options.perUser)
     , m_addresses(options.perAddress)
 {}
@@ -127,26 +134,51 @@ std::variant<Caller, Refusal> Gate::check(const Stored &user, const QString &key
     // An empty password never matches: it is no guess, so it costs nothing either.
     if (password.isEmpty())
         return Refusal{401, wrongCredentials(), {}};
-    const auto forUser = m_users.claim(key, now);
-    if (forUser.verdict != LoginThrottle::Verdict::Allowed)
-        return throttled(forUser, false);
-    const auto forAddress = m_addresses.claim(address, now);
-    if (forAddress.verdict != LoginThrottle::Verdict::Allowed) {
-        m_users.released(key);
-        return throttled(forAddress, true);
+    const QString atAddress = key + u'\n' + address;
+    const bool own = user.found && (user.fromHisComputer || trusted(atAddress, now));
+
+    // Each count is asked in turn; a refusal gives back the attempts already claimed.
+    struct Count
+    {
+        LoginThrottle *throttle;
+        const QString *key;
+    };
+    Count counts[3] = {{&m_usersAtAddresses, &atAddress}, {&m_users, &key}, {&m_addresses, &address}};
+    const int used = own ? 1 : 3;
+    for (int i = 0; i < used; ++i) {
+        const auto decision = counts[i].throttle->claim(*counts[i].key, now);
+        if (decision.verdict != LoginThrottle::Verdict::Allowed) {
+            for (int j = 0; j < i; ++j)
+                counts[j].throttle->released(*counts[j].key);
+            return throttled(decision);
+        }
     }
     if (!user.found || !equalConstantTime(password, user.password)) {
-        m_users.failed(key, now);
-        m_addresses.failed(address, now);
+        for (int i = 0; i < used; ++i)
+            counts[i].throttle->failed(*counts[i].key, now);
         return Refusal{401, wrongCredentials(), {}};
     }
-    m_users.succeeded(key, true);
-    m_addresses.succeeded(address, false);
+    // The user's failures where he has now given his password are forgotten; those from
+    // anywhere and the address's other guesses still count.
+    m_usersAtAddresses.succeeded(atAddress, true);
+    for (int i = 1; i < used; ++i)
+        counts[i].throttle->succeeded(*counts[i].key, false);
+    if (user.fromHisComputer)
+        trust(atAddress, now);
     return user.caller;
 }
 
+std::optional<Refusal> Gate::refusedInactive(const Stored &user, const QString &password) const
+{
+    // A name and an empty password are no sign-in: they are answered as any wrong one.
+    if (!user.found || user.caller.active || password.isEmpty())
+        return std::nullopt;
+    return Refusal{401, inactiveUser(), {}};
+}
+
 std::variant<Caller, Refusal> Gate::verify(const QSqlDatabase &db, const Credentials &credentials,
-                                           const QString &address, std::string_view sessionKey)
+                                           const QString &address, const QString &computerId,
+                                           std::string_view sessionKey, Inactive inactive)
 {
     const Clock::time_point now = m_clock();
     // Names are kept in upper case, as the login types them; the password as it was set.
@@ -155,20 +187,20 @@ std::variant<Caller, Refusal> Gate::verify(const QSqlDatabase &db, const Credent
     if (auto caller = kept(keptAs, now))
         return *caller;
 
-    auto row = userRow(db, u"adi = ?"_s, name);
+    auto row = userRow(db, u"adi = ?"_s, name, computerId);
     if (!row)
         return Refusal{500, row.error().message, {}};
     Stored user;
     if (*row) {
         const QSqlQuery &q = **row;
         user.found = true;
+        user.fromHisComputer = !computerId.isEmpty() && q.value(7).toInt() > 0;
         user.password = q.value(2).toString();
-        user.caller.sirano = q.value(0).toInt();
-        user.caller.name = q.value(1).toString();
-        user.caller.active = q.value(3).toInt() == 1;
-        user.caller.userType = q.value(4).toInt();
-        user.caller.ownCustomer = q.value(5).toInt();
-        user.caller.repNo = q.value(6).toInt();
+        readUser(q, user.caller);
+    }
+    if (inactive == Inactive::Refused) {
+        if (auto refusal = refusedInactive(user, credentials.password))
+            return *refusal;
     }
     auto checked = check(user, name, credentials.password, address, now);
     if (const Caller *caller = std::get_if<Caller>(&checked))
@@ -176,17 +208,17 @@ std::variant<Caller, Refusal> Gate::verify(const QSqlDatabase &db, const Credent
     return checked;
 }
 
-std::optional<Refusal> Gate::verifyRecord(const QSqlDatabase &db, const Protocol::TSonucBilgisi &record,
-                                          const QString &address, std::string_view sessionKey)
+std::variant<Caller, Refusal> Gate::verifyRecord(const QSqlDatabase &db, const Protocol::TSonucBilgisi &record,
+                                                 const QString &address, std::string_view sessionKey)
 {
     const Clock::time_point now = m_clock();
     const QString name = record.FADI.trimmed().toUpper();
     const QByteArray keptAs =
         keptKey(sessionKey, QString(u"record:"_s + QString::number(record.FSirano)), name, record.FSIFRE);
-    if (kept(keptAs, now))
-        return std::nullopt;
+    if (auto caller = kept(keptAs, now))
+        return *caller;
 
-    auto row = userRow(db, u"sirano = ?"_s, record.FSirano);
+    auto row = userRow(db, u"sirano = ?"_s, record.FSirano, record.FBILGISAYARID);
     if (!row)
         return Refusal{500, row.error().message, {}};
     Stored user;
@@ -195,22 +227,39 @@ std::optional<Refusal> Gate::verifyRecord(const QSqlDatabase &db, const Protocol
     if (*row) {
         const QSqlQuery &q = **row;
         key = q.value(1).toString();
-        user.found = q.value(1).toString() == name;
+        user.found = key == name;
+        user.fromHisComputer = !record.FBILGISAYARID.isEmpty() && q.value(7).toInt() > 0;
         user.password = q.value(2).toString();
-        user.caller.sirano = q.value(0).toInt();
-        user.caller.name = key;
-        user.caller.active = q.value(3).toInt() == 1;
+        readUser(q, user.caller);
     }
+    if (auto refusal = refusedInactive(user, record.FSIFRE))
+        return *refusal;
     auto checked = check(user, key, record.FSIFRE, address, now);
     if (Refusal *refusal = std::get_if<Refusal>(&checked)) {
         if (refusal->status == 401)
             refusal->message = invalidRecord();
-        return *refusal;
+        return checked;
     }
-    if (!std::get<Caller>(checked).active)
-        return Refusal{401, inactiveUser(), {}};
     keep(keptAs, std::get<Caller>(checked), now);
-    return std::nullopt;
+    return checked;
+}
+
+bool Gate::trusted(const QString &userAtAddress, Clock::time_point now)
+{
+    QMutexLocker lock(&m_keptMutex);
+    const auto it = m_trusted.constFind(userAtAddress);
+    return it != m_trusted.cend() && *it > now;
+}
+
+void Gate::trust(const QString &userAtAddress, Clock::time_point now)
+{
+    QMutexLocker lock(&m_keptMutex);
+    if (m_trusted.size() >= kMaxKept) {
+        m_trusted.removeIf([now](const auto &entry) { return entry.value() <= now; });
+        if (m_trusted.size() >= kMaxKept)
+            m_trusted.clear(); // the next checks from those addresses go through every count again
+    }
+    m_trusted.insert(userAtAddress, now + m_options.trustAddressFor);
 }
 
 QByteArray Gate::keptKey(std::string_view sessionKey, QStringView kind, const QString &name,

@@ -3,10 +3,16 @@
 // came with, in one statement, and the outbox delivers it (appserver/http/mailoutbox.h).
 // The password field is never kept: the request needs the user name, and a password has no
 // business in an outbox or a mail.
+//
+// What one sender may queue is bounded (sendlimits.h: so many an hour per computer
+// identifier, per user and per address, kOutboxBound waiting in all) and so is each field, so
+// a flood neither fills the distributor's mailbox nor grows the database without end.
 
 #include "accountparts.h"
+#include "caller.h"
 #include "inputs.h"
 #include "registry.h"
+#include "sendlimits.h"
 
 #include "appserver/store/database.h"
 #include "appserver/store/sql.h"
@@ -19,21 +25,40 @@ namespace Methods {
 
 namespace {
 
-constexpr int kFieldLimit = 1000;     // one of the sixteen card fields
-constexpr int kMessageLimit = 100000; // the message body of MailGonserCariNormal
+constexpr int kFieldLimit = 500;     // one of the sixteen card fields but the title
+constexpr int kTitleLimit = 1000;    // baslik, as long as the mail window lets it be
+constexpr int kMessageLimit = 10000; // the message body of MailGonserCariNormal
 const QString kRecipient = u"b2b@varseloto.com.tr"_s;
 
 const char *const kFields[] = {"idsi", "baslik", "firmaadi", "adres1",  "adres2",       "ilce",  "sehir", "telefon",
                                "fax",  "vd",     "vn",       "yetkili", "kullaniciadi", "sifre", "mail",  "kargoambar"};
 constexpr int kFieldCount = int(std::size(kFields));
+constexpr int kTitleField = 1;     // baslik
 constexpr int kPasswordField = 13; // sifre
+constexpr int kUserField = 12;     // kullaniciadi
+
+// Whom a mail counts against: the user whose credentials came with it, else the one the
+// computer is registered for, else the name typed into it.
+QString senderOf(CallContext &context, const Inputs &inputs)
+{
+    if (context.caller)
+        return context.caller->name;
+    auto registered = Store::scalar(context.db.connection(),
+                                    u"SELECT k.adi FROM bilgisayarlar b JOIN kullanicilar k ON k.sirano = b.kullanici"
+                                    u" WHERE b.bilgisayarid = ?"_s,
+                                    {textAt(inputs, 0)});
+    if (registered && registered->isValid())
+        return registered->toString();
+    return textAt(inputs, kUserField).trimmed().toUpper();
+}
 
 Outputs storeMail(CallContext &context, const Inputs &inputs, const char *operation, bool withMessage)
 {
     for (int i = 0; i < kFieldCount; ++i) {
-        if (textAt(inputs, i).size() > kFieldLimit)
+        const int limit = i == kTitleField ? kTitleLimit : kFieldLimit;
+        if (textAt(inputs, i).size() > limit)
             return Protocol::makeError(
-                u"%1 alanı çok uzun (en çok %2 karakter)"_s.arg(QLatin1StringView(kFields[i])).arg(kFieldLimit));
+                u"%1 alanı çok uzun (en çok %2 karakter)"_s.arg(QLatin1StringView(kFields[i])).arg(limit));
     }
     if (textAt(inputs, 0).trimmed().isEmpty())
         return Protocol::makeError(u"Bilgisayar kimliği eksik"_s);
@@ -45,6 +70,18 @@ Outputs storeMail(CallContext &context, const Inputs &inputs, const char *operat
     if (message.size() > kMessageLimit)
         return Protocol::makeError(u"Mail içeriği çok uzun (en çok %1 karakter)"_s.arg(kMessageLimit));
 
+    const QString computer = textAt(inputs, 0).trimmed();
+    const QString sender = senderOf(context, inputs);
+    if (context.mailLimits) {
+        if (const auto wait = context.mailLimits->take(computer, sender, context.address, RateLimit::Clock::now()))
+            return Protocol::makeError(u"Kısa sürede çok sayıda ileti gönderildi; iletiniz alınamadı. "_s +
+                                       SendLimits::tryAgainIn(*wait));
+    }
+    const auto giveBack = [&] {
+        if (context.mailLimits)
+            context.mailLimits->giveBack(computer, sender, context.address);
+    };
+
     QString columns = u"olusturma, islem, alici, gonderildi, konu"_s;
     QVariantList binds{QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s), QString::fromLatin1(operation),
                        kRecipient, 0, withMessage ? QVariant(message) : QVariant()};
@@ -54,11 +91,19 @@ Outputs storeMail(CallContext &context, const Inputs &inputs, const char *operat
     }
     const QString placeholders = QStringList(binds.size(), u"?"_s).join(u", "_s);
     auto id = Store::inTransaction(context.db.connection(), [&](QSqlDatabase &db) -> Protocol::Expected<qint64> {
+        auto waiting = Store::scalar(db, u"SELECT COUNT(*) FROM mail_kutusu WHERE gonderildi = 0"_s);
+        if (!waiting)
+            return waiting.error();
+        if (waiting->toInt() >= kOutboxBound)
+            return Protocol::makeError(u"Gönderilmeyi bekleyen ileti sayısı sınıra ulaştı; iletiniz alınamadı. "
+                                       u"Lütfen daha sonra tekrar deneyiniz."_s);
         return Store::insertReturningId(
             db, u"INSERT INTO mail_kutusu ("_s + columns + u") VALUES ("_s + placeholders + u')', binds, u"id"_s);
     });
-    if (!id)
+    if (!id) {
+        giveBack();
         return id.error();
+    }
     return answer(qint32(*id));
 }
 

@@ -124,7 +124,9 @@ Outputs bannerResimVer3(CallContext &context, const Inputs &)
 
 // MobilCariBilgisiGetir(sirano, _idsi): the card of the customer the computer's user works
 // for, with the user's own login data; null for an unknown computer. The client sends 0 as
-// sirano; another number must be the registered user's own.
+// sirano; another number must be the registered user's own. The card (balance, tax number,
+// phones, address, contact, representative) goes only to a request whose credentials are
+// that user's; anyone else gets a card that names the computer and nothing more.
 Outputs mobilCariBilgisiGetir(CallContext &context, const Inputs &inputs)
 {
     const int sirano = intAt(inputs, 0);
@@ -152,10 +154,10 @@ Outputs mobilCariBilgisiGetir(CallContext &context, const Inputs &inputs)
     const auto v = [&](int i) { return query->value(i).toString(); };
     Protocol::TMobilCariBilgisi card;
     card.FBILGISAYARID = computer;
+    if (!context.caller || context.caller->sirano != query->value(0).toInt())
+        return answer(std::move(card));
     card.FKULLANICIADI = v(1);
-    // The password only for its owner, as BuyukGetir gives it.
-    if (context.caller && context.caller->sirano == query->value(0).toInt())
-        card.FSIFRE = v(2);
+    card.FSIFRE = v(2);
     card.FMAIL = v(3);
     card.FCARINO = query->value(4).toInt();
     card.FCARIKOD = v(5);

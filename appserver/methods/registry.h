@@ -4,6 +4,8 @@
 #include "protocol/expected.h"
 #include "protocol/value.h"
 
+#include <QString>
+
 #include <functional>
 #include <map>
 #include <string>
@@ -17,6 +19,7 @@ class Database;
 namespace Methods {
 
 struct Caller;
+class SendLimits;
 
 // What a method sees of its request.
 struct CallContext
@@ -25,6 +28,10 @@ struct CallContext
     // The user whose name and password the request carried and the server checked (an
     // inactive one only for the login's BuyukGetir); null when it carried none that matched.
     const Caller *caller = nullptr;
+    // The caller's address, and the bounds of what a caller may have the server mail; null
+    // where nothing is bounded (a method called in-process).
+    QString address;
+    SendLimits *mailLimits = nullptr;
 };
 
 // inputs: the sent parameters, already decoded by the operation's kinds.

@@ -15,9 +15,11 @@ namespace {
 
 // BuyukGetir(idsi): the session record of the user registered for this computer.
 // An unregistered computer gets a record with FVarmi false, so that the login sends it to the
-// web request form; only a request without any identifier gets null. The password is given
-// only to a request whose credentials are that user's: the login compares it with what was
-// typed, and a blank one never matches.
+// web request form; only a request without any identifier gets null. The record itself (the
+// password, which the login compares with what was typed, the user, his account and his
+// representative) goes only to a request whose credentials are that user's. Anyone else with
+// the identifier learns what the login decides before the name: that the computer is
+// registered (FVarmi) and the announced version; the login then finds no match.
 Protocol::Expected<std::vector<Protocol::Value>> buyukGetir(CallContext &context,
                                                             const std::vector<Protocol::Value> &inputs)
 {
@@ -41,10 +43,13 @@ Protocol::Expected<std::vector<Protocol::Value>> buyukGetir(CallContext &context
     }
     const Store::SessionUser &u = **user;
     record.FVarmi = true;
+    if (!context.caller || context.caller->sirano != u.sirano) {
+        record.FMusteriTipi = 0;
+        return std::vector<Protocol::Value>{record};
+    }
     record.FSirano = u.sirano;
     record.FADI = u.name;
-    if (context.caller && context.caller->sirano == u.sirano)
-        record.FSIFRE = u.password;
+    record.FSIFRE = u.password;
     record.FAKTIF = u.active;
     record.FKullanicimail = u.email;
     record.FMusteriTipi = u.userType;

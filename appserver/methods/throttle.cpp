@@ -9,7 +9,7 @@ namespace Methods {
 namespace {
 
 // A flood of made-up names must not grow the table without a bound: past this many keys the
-// ones nobody has failed with for a while are dropped, and then the oldest unlocked ones.
+// ones nobody has failed with for a while are dropped, and then any without an attempt under way.
 constexpr qsizetype kMaxKeys = 100000;
 
 std::chrono::seconds ceilSeconds(LoginThrottle::Clock::duration d)
@@ -43,11 +43,7 @@ LoginThrottle::Decision LoginThrottle::claim(const QString &key, Clock::time_poi
         it = m_entries.insert(key, Entry{});
     }
     Entry &e = *it;
-    if (e.lockedUntil > now)
-        return {Verdict::Locked, ceilSeconds(e.lockedUntil - now)};
     if (e.failures > 0 && e.pending == 0 && now - e.lastFailure >= m_policy.forgetAfter)
-        e = Entry{};
-    if (e.failures >= m_policy.lockAfter) // a lock that has run out starts the count again
         e = Entry{};
 
     if (e.failures + e.pending < m_policy.freeFailures) {
@@ -78,8 +74,6 @@ void LoginThrottle::failed(const QString &key, Clock::time_point now)
     ++e.failures;
     e.lastFailure = now;
     e.nextAllowed = now + delayAfter(e.failures);
-    if (e.failures >= m_policy.lockAfter)
-        e.lockedUntil = now + m_policy.lockFor;
 }
 
 void LoginThrottle::succeeded(const QString &key, bool forget)
@@ -88,7 +82,7 @@ void LoginThrottle::succeeded(const QString &key, bool forget)
     auto it = m_entries.find(key);
     if (it == m_entries.end())
         return;
-    if (forget && it->lockedUntil == Clock::time_point{} && it->pending <= 1) {
+    if (forget && it->pending <= 1) {
         m_entries.erase(it);
         return;
     }
@@ -108,20 +102,18 @@ void LoginThrottle::released(const QString &key)
     it->pending = std::max(0, it->pending - 1);
     if (it->pending == 0)
         it->nextAllowed = it->heldFrom; // no guess was made: the slot goes back
-    if (it->failures == 0 && it->pending == 0 && it->lockedUntil == Clock::time_point{})
+    if (it->failures == 0 && it->pending == 0)
         m_entries.erase(it);
 }
 
 void LoginThrottle::prune(Clock::time_point now)
 {
     for (auto it = m_entries.begin(); it != m_entries.end();) {
-        const bool stale = it->pending == 0 && it->lockedUntil <= now && now - it->lastFailure >= m_policy.forgetAfter;
+        const bool stale = it->pending == 0 && now - it->lastFailure >= m_policy.forgetAfter;
         it = stale ? m_entries.erase(it) : std::next(it);
     }
-    for (auto it = m_entries.begin(); it != m_entries.end() && m_entries.size() >= kMaxKeys;) {
-        const bool unlocked = it->pending == 0 && it->lockedUntil <= now;
-        it = unlocked ? m_entries.erase(it) : std::next(it);
-    }
+    for (auto it = m_entries.begin(); it != m_entries.end() && m_entries.size() >= kMaxKeys;)
+        it = it->pending == 0 ? m_entries.erase(it) : std::next(it);
 }
 
 } // namespace Methods

@@ -1,11 +1,12 @@
 #pragma once
 
-// Failed password checks slow down whoever makes them. A key (a user name, an address) gets a
-// few failures free; after those each further attempt must wait a delay that doubles with
-// every failure, and at the limit the key is locked for a while. An attempt that must wait is
-// refused without looking at the password, so guessing runs at the pace of the delays however
-// many requests arrive; attempts already under way count as failures until they end, so a
-// burst of parallel guesses gets no further than one guess at a time.
+// Failed password checks slow down whoever makes them. A key (a user at an address, a user, an
+// address) gets a few failures free; after those each further attempt must wait a delay that
+// doubles with every failure up to a ceiling. Nothing is ever locked: the ceiling bounds the
+// pace of guessing, and a key is never closed to whoever comes after the guesser. An attempt
+// that must wait is refused without looking at the password, so guessing runs at the pace of
+// the delays however many requests arrive; attempts already under way count as failures until
+// they end, so a burst of parallel guesses gets no further than one guess at a time.
 
 #include <QHash>
 #include <QMutex>
@@ -18,9 +19,7 @@ namespace Methods {
 struct ThrottlePolicy
 {
     int freeFailures = 3;                      // failures before the delays start
-    int lockAfter = 10;                        // failures that lock the key
     std::chrono::seconds maxDelay{60};         // the doubling delay stops growing here
-    std::chrono::seconds lockFor{15 * 60};     // how long a lock lasts
     std::chrono::seconds forgetAfter{15 * 60}; // failures this old no longer count
 };
 
@@ -29,11 +28,11 @@ class LoginThrottle final
 public:
     using Clock = std::chrono::steady_clock;
 
-    enum class Verdict { Allowed, Wait, Locked };
+    enum class Verdict { Allowed, Wait };
     struct Decision
     {
         Verdict verdict = Verdict::Allowed;
-        std::chrono::seconds retryAfter{0}; // for Wait and Locked: at least 1 s
+        std::chrono::seconds retryAfter{0}; // for Wait: at least 1 s
     };
 
     explicit LoginThrottle(ThrottlePolicy policy = {});
@@ -42,8 +41,8 @@ public:
     // one of failed(), succeeded() or released().
     Decision claim(const QString &key, Clock::time_point now);
     void failed(const QString &key, Clock::time_point now);
-    // forget: the key's failures are wiped (a user who gave his password), or only the
-    // attempt ends (an address, whose other guesses still count).
+    // forget: the key's failures are wiped (a user who gave his password where he failed), or
+    // only the attempt ends (a key whose other guesses still count).
     void succeeded(const QString &key, bool forget);
     void released(const QString &key); // the attempt was not made after all
 
@@ -59,7 +58,6 @@ private:
         Clock::time_point lastFailure;
         Clock::time_point nextAllowed;
         Clock::time_point heldFrom; // nextAllowed before the pending attempt took its slot
-        Clock::time_point lockedUntil;
     };
 
     void prune(Clock::time_point now);

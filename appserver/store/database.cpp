@@ -112,13 +112,15 @@ Protocol::Expected<ParsedUrl> parseUrl(const QString &url)
 }
 
 // Settings every connection needs. SQLite keeps WAL in the file; foreign keys and the
-// synchronous level are per connection.
+// synchronous level are per connection. FULL syncs the log at every commit: an order the
+// client was told is saved survives a power cut or an operating-system crash, not only the
+// server's own end (NORMAL may lose the last commits then).
 bool prepareConnection(QSqlDatabase &db, Dialect dialect)
 {
     if (dialect != Dialect::Sqlite) // "already exists, skipping" and the like are no news
         return exec(db, u"SET client_min_messages = warning"_s).has_value();
     return exec(db, u"PRAGMA foreign_keys = ON"_s).has_value() &&
-           exec(db, u"PRAGMA synchronous = NORMAL"_s).has_value();
+           exec(db, u"PRAGMA synchronous = FULL"_s).has_value();
 }
 
 Protocol::Expected<Protocol::Done> createAndSeed(const QSqlDatabase &db, Dialect dialect, const OpenOptions &options)

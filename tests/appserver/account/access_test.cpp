@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <iostream>
 #include <thread>
+#include <tuple>
 
 using namespace MethodTests;
 using namespace Qt::StringLiterals;
@@ -168,7 +169,7 @@ TEST_F(Access, NumbersNeedCredentialsThatMatch)
     EXPECT_EQ(manager.lastStatus(), 403);
 }
 
-TEST_F(Access, ThePasswordGoesOnlyToItsOwner)
+TEST_F(Access, ThePasswordAndTheCardGoOnlyToTheirOwner)
 {
     const struct
     {
@@ -185,14 +186,88 @@ TEST_F(Access, ThePasswordGoesOnlyToItsOwner)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const Calls as = Calls(*s_server).as(c.user, c.password);
+        const bool owner = !c.expected.isEmpty();
         const Protocol::Value record = as.value("BuyukGetir", {u"PC-BAYI2"_s});
         ASSERT_TRUE(std::holds_alternative<Protocol::TSonucBilgisi>(record));
-        EXPECT_EQ(std::get<Protocol::TSonucBilgisi>(record).FADI, u"BAYI2"_s);
-        EXPECT_EQ(std::get<Protocol::TSonucBilgisi>(record).FSIFRE, c.expected);
+        const auto &r = std::get<Protocol::TSonucBilgisi>(record);
+        EXPECT_TRUE(r.FVarmi);
+        EXPECT_EQ(r.FADI, owner ? u"BAYI2"_s : QString());
+        EXPECT_EQ(r.FSIFRE, c.expected);
+        EXPECT_EQ(r.FCARINO, owner ? s_owner.FCARINO : 0);
+        EXPECT_EQ(r.FCariAdi.isEmpty(), !owner);
+        EXPECT_EQ(r.FSaticiAdi.isEmpty(), !owner);
+        // The card: balance, tax number, phones, address and contact only for its own user.
         const Protocol::Value card = as.value("MobilCariBilgisiGetir", {qint32(0), u"PC-BAYI2"_s});
         ASSERT_TRUE(std::holds_alternative<Protocol::TMobilCariBilgisi>(card));
-        EXPECT_EQ(std::get<Protocol::TMobilCariBilgisi>(card).FSIFRE, c.expected);
+        const auto &k = std::get<Protocol::TMobilCariBilgisi>(card);
+        EXPECT_EQ(k.FSIFRE, c.expected);
+        EXPECT_EQ(k.FBILGISAYARID, u"PC-BAYI2"_s);
+        if (owner) {
+            for (const QString *field : {&k.FVERGIDAIRESI, &k.FADRES1, &k.FSEHIR, &k.FCARIADI, &k.FKULLANICIADI})
+                EXPECT_FALSE(field->isEmpty());
+        } else {
+            for (const QString *field : {&k.FVERGINO, &k.FVERGIDAIRESI, &k.FTEL1, &k.FADRES1, &k.FSEHIR,
+                                         &k.FYETKILI, &k.FCARIADI, &k.FKULLANICIADI, &k.FSATICIADI})
+                EXPECT_TRUE(field->isEmpty()) << field->toStdString();
+            EXPECT_EQ(k.FCARINO, 0);
+            EXPECT_TRUE(k.FTLBORC == 0 && k.FTLALACAK == 0 && k.FTLBAKIYE == 0);
+            EXPECT_TRUE(k.FTEL2.isEmpty() && k.FGSM.isEmpty() && k.FFAX1.isEmpty() && k.FEMAIL.isEmpty());
+        }
     }
+}
+
+TEST_F(Access, ARecordOfAnotherCustomerIsRefusedWith403)
+{
+    // The dealer's own record naming BAYI2's account, and his own record with BAYI2's account
+    // beside it; nothing of BAYI2's changes.
+    Protocol::TSonucBilgisi theirs = s_dealer;
+    theirs.FCARINO = s_owner.FCARINO;
+    const qint32 victim = qint32(s_owner.FCARINO);
+    const qint32 part = qint32(DatabaseView(*s_server).scalar(u"SELECT MIN(stokno) FROM stoklar"_s).toInt());
+    const NumberedCall calls[] = {
+        {"StokAraGetirZerva", {u"FREN"_s, theirs}},
+        {"SepetSayisi", {theirs}},
+        {"SepetHepsiniSil", {theirs}},
+        {"SepetEkle2",
+         {s_dealer, victim, part, u"X"_s, u"Y"_s, 1.0, 20.0, 10.0, 0.0, qint32(0), qint32(0), 0.0, 0.0, 0.0}},
+        {"SiparisKaydet", {s_dealer, victim, qint32(2), qint32(1), QString(), qint32(0), qint32(1)}},
+    };
+    const auto basket = [&] {
+        return DatabaseView(*s_server).scalar(u"SELECT COUNT(*) FROM sepet WHERE carino = ?"_s, {victim}).toInt();
+    };
+    const int before = basket();
+    const Calls as = Calls(*s_server).as(s_dealer.FADI);
+    for (const NumberedCall &c : calls) {
+        SCOPED_TRACE(c.operation);
+        auto answer = as.call(c.operation, c.inputs);
+        ASSERT_FALSE(answer);
+        EXPECT_EQ(as.lastStatus(), 403) << answer.error().message.toStdString();
+    }
+    EXPECT_EQ(basket(), before);
+}
+
+TEST_F(Access, AnInactiveUserHearsTheSameWhateverPasswordHeGives)
+{
+    Protocol::TSonucBilgisi record;
+    record.FSirano = DatabaseView(*s_server).scalar(u"SELECT sirano FROM kullanicilar WHERE adi = 'PASIF'"_s).toInt();
+    record.FADI = u"PASIF"_s;
+    ASSERT_GT(record.FSirano, 0);
+    const auto answerTo = [&](const QString &password) {
+        const Calls header = Calls(*s_server).as(u"PASIF"_s, password);
+        auto byHeader = header.call("OncekiSiparisler", {qint32(0)});
+        EXPECT_FALSE(byHeader);
+        record.FSIFRE = password;
+        const Calls none(*s_server, QString());
+        auto byRecord = none.call("SepetSayisi", {record});
+        EXPECT_FALSE(byRecord);
+        return std::tuple(header.lastStatus(), byHeader ? QString() : byHeader.error().message, none.lastStatus(),
+                          byRecord ? QString() : byRecord.error().message);
+    };
+    const auto right = answerTo(demoPassword());
+    EXPECT_EQ(std::get<0>(right), 401);
+    EXPECT_EQ(std::get<1>(right), u"Kullanıcı hesabı etkin değil"_s);
+    EXPECT_EQ(right, answerTo(u"9999"_s));
+    EXPECT_EQ(right, answerTo(u"0000"_s));
 }
 
 // The throttle over the wire, on a server of its own so that no other test's failures count.

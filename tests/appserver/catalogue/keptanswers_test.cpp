@@ -119,4 +119,25 @@ TEST_F(KeptAnswers, AnotherCustomersRecordNeverGetsTheKeptAnswer)
     EXPECT_FALSE(calls().call("StokAraGetirZerva", {m_code, other}).has_value());
 }
 
+TEST_F(KeptAnswers, AKeptAnswerWaitsForTheCredentialCheckLikeAFreshOne)
+{
+    // The dealer's search is kept; a guesser resends it with passwords of his own (no header,
+    // only the record) until the throttle makes him wait. The one request whose bytes are the
+    // kept ones, right password and all, must then wait as well instead of being answered.
+    (void)searched("ADI");
+    const Calls anonymous(m_server, QString());
+    Protocol::TSonucBilgisi guess = m_dealer;
+    for (int i = 0; i < 3; ++i) {
+        guess.FSIFRE = u"%1"_s.arg(9000 + i);
+        EXPECT_FALSE(anonymous.call("StokAraGetirZerva", {m_code, guess}).has_value());
+        EXPECT_EQ(anonymous.lastStatus(), 401) << i;
+    }
+    EXPECT_FALSE(anonymous.call("StokAraGetirZerva", {m_code, m_dealer}).has_value());
+    EXPECT_EQ(anonymous.lastStatus(), 429);
+    // Wrong credentials in the header with the kept bytes get no answer either.
+    const Calls wrong = calls().as(m_dealer.FADI, u"0000"_s);
+    EXPECT_FALSE(wrong.call("StokAraGetirZerva", {m_code, m_dealer}).has_value());
+    EXPECT_NE(wrong.lastStatus(), 200);
+}
+
 } // namespace

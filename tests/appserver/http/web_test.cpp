@@ -274,6 +274,67 @@ TEST_F(WebPort, RefusedRequestFormKeepsTheTypedTextAndStoresNothing)
     EXPECT_EQ(storedRequests().size(), before);
 }
 
+// A flood of the request form on a server of its own: the hidden fields are bounded, and so
+// is how many requests one computer and one address get kept.
+TEST(RequestFormFlood, IsRefusedPastItsBounds)
+{
+    Support::AppServer server;
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    const auto post = [&server](const QString &id, const QString &user = u" "_s, const QString &carino = u"0"_s) {
+        const QList<std::pair<QString, QString>> fields{
+            {u"carino"_s, carino},      {u"kullanici"_s, user},      {u"id"_s, id},
+            {u"firma"_s, u"Firma"_s},   {u"yetkili"_s, u"Ali"_s},    {u"telefon"_s, u"1"_s},
+            {u"eposta"_s, u"a@b.c"_s}, {u"sehir"_s, u"Ankara"_s}, {u"aciklama"_s, QString(2000, u'ş')}};
+        std::string body;
+        for (const auto &[key, value] : fields)
+            body += (body.empty() ? "" : "&") + QUrl::toPercentEncoding(key).toStdString() + '=' +
+                    QUrl::toPercentEncoding(value).toStdString();
+        return Support::httpPost(server.host(), server.webPort(), "/formmailgonder.aspx", body,
+                                 {{"Content-Type", "application/x-www-form-urlencoded"}});
+    };
+    const auto stored = [&server] {
+        int n = -1;
+        {
+            QSqlDatabase db = Support::openDatabase(server.dbUrl(), u"flood"_s, true);
+            QSqlQuery query(db);
+            if (query.exec(u"SELECT COUNT(*) FROM web_requests"_s) && query.next())
+                n = query.value(0).toInt();
+        }
+        QSqlDatabase::removeDatabase(u"flood"_s);
+        return n;
+    };
+    const int before = stored();
+
+    const struct
+    {
+        const char *what;
+        QString id, user, carino;
+    } hidden[] = {
+        {"computer identifier of 101 characters", QString(101, u'P'), u" "_s, u"0"_s},
+        {"user name of 51 characters", u"PC-1"_s, QString(51, u'K'), u"0"_s},
+        {"customer number that is no number", u"PC-1"_s, u" "_s, u"12abc"_s},
+        {"customer number of 11 digits", u"PC-1"_s, u" "_s, u"12345678901"_s},
+    };
+    for (const auto &c : hidden)
+        EXPECT_EQ(post(c.id, c.user, c.carino).status, 400) << c.what;
+    EXPECT_EQ(stored(), before);
+
+    int kept = 0;
+    HttpReply last;
+    for (int i = 0; i < 20; ++i) {
+        last = post(u"PC-SEL"_s);
+        kept += last.status == 200 ? 1 : 0;
+    }
+    EXPECT_EQ(kept, 3) << "per computer identifier in an hour";
+    EXPECT_EQ(last.status, 429);
+    EXPECT_FALSE(last.header("Retry-After").empty());
+    EXPECT_TRUE(text(last).contains(u"dakika sonra tekrar deneyiniz"_s));
+    for (int i = 0; i < 20; ++i)
+        kept += post(u"PC-SEL-%1"_s.arg(i)).status == 200 ? 1 : 0;
+    EXPECT_EQ(kept, 10) << "per address in an hour";
+    EXPECT_EQ(stored(), before + 10);
+}
+
 TEST_F(WebPort, OtherPlacesAnswerNotFound)
 {
     // (The payment page refuses an address it cannot trust: tests/appserver/notices/payment_test.cpp.)

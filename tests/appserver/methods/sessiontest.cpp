@@ -54,9 +54,14 @@ protected:
         return method->handler(context, inputs);
     }
 
-    Protocol::TSonucBilgisi record(const QString &id)
+    // The record as its own user gets it (his credentials checked), or as anyone else does.
+    Protocol::TSonucBilgisi record(const QString &id, bool asOwner = true)
     {
-        auto result = call({id});
+        Methods::Caller owner;
+        auto registered =
+            Store::scalar(m_db->connection(), u"SELECT kullanici FROM bilgisayarlar WHERE bilgisayarid = ?"_s, {id});
+        owner.sirano = registered && registered->isValid() ? registered->toInt() : -1;
+        auto result = call({id}, asOwner ? &owner : nullptr);
         EXPECT_TRUE(result) << (result ? std::string() : result.error().message.toStdString());
         if (!result || result->size() != 1 || !std::holds_alternative<Protocol::TSonucBilgisi>(result->front())) {
             ADD_FAILURE() << "not one TSonucBilgisi for " << id.toStdString();
@@ -76,12 +81,7 @@ TEST_F(BuyukGetir, ADealerGetsHisAccountAndHisRepresentative)
     EXPECT_TRUE(r.FVarmi);
     EXPECT_EQ(r.FBILGISAYARID, u"PC-BAYI"_s);
     EXPECT_EQ(r.FADI, u"BAYI"_s);
-    EXPECT_TRUE(r.FSIFRE.isEmpty()) << "the password goes only with its owner's credentials";
-    Methods::Caller owner;
-    owner.sirano = r.FSirano;
-    auto withCredentials = call({u"PC-BAYI"_s}, &owner);
-    ASSERT_TRUE(withCredentials);
-    EXPECT_EQ(std::get<Protocol::TSonucBilgisi>(withCredentials->front()).FSIFRE, u"1234"_s);
+    EXPECT_EQ(r.FSIFRE, u"1234"_s) << "the password goes with its owner's credentials";
     EXPECT_EQ(r.FAKTIF, 1);
     EXPECT_EQ(r.FMusteriTipi, 3);
     EXPECT_EQ(r.FVersion, 1);
@@ -106,6 +106,28 @@ TEST_F(BuyukGetir, ADealerGetsHisAccountAndHisRepresentative)
     // What only the client knows stays empty.
     EXPECT_TRUE(r.FBilgiSayarAdi.isEmpty() && r.FDisip.isEmpty() && r.FIcip.isEmpty() &&
                 r.FBilgisayarKullanici.isEmpty());
+}
+
+TEST_F(BuyukGetir, AnyoneElseLearnsWhatTheLoginDecidesBeforeTheNameAndNothingMore)
+{
+    Methods::Caller another;
+    another.sirano = record(u"PC-TEMSILCI"_s).FSirano;
+    const Methods::Caller *const callers[] = {nullptr, &another};
+    for (const Methods::Caller *caller : callers) {
+        SCOPED_TRACE(caller ? "another user" : "no credentials");
+        auto result = call({u"PC-BAYI"_s}, caller);
+        ASSERT_TRUE(result);
+        const auto r = std::get<Protocol::TSonucBilgisi>(result->front());
+        EXPECT_TRUE(r.FVarmi) << "the login tells a registered computer from one to register";
+        EXPECT_EQ(r.FVersion, 1) << "and announces the version before anything else";
+        EXPECT_EQ(r.FBILGISAYARID, u"PC-BAYI"_s);
+        EXPECT_EQ(r.FSirano, 0);
+        EXPECT_TRUE(r.FADI.isEmpty() && r.FSIFRE.isEmpty() && r.FKullanicimail.isEmpty());
+        EXPECT_EQ(r.FCARINO, 0);
+        EXPECT_TRUE(r.FCariAdi.isEmpty() && r.Fcarikod.isEmpty());
+        EXPECT_EQ(r.FSaticiNo, 0);
+        EXPECT_TRUE(r.FSaticiAdi.isEmpty() && r.FSaticiMail.isEmpty() && r.FSaticiTelefon.isEmpty());
+    }
 }
 
 TEST_F(BuyukGetir, UserTypesAndStates)

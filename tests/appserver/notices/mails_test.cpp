@@ -3,7 +3,11 @@
 
 #include "tests/appserver/account/methodcalls.h"
 
+#include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
+
+#include <iostream>
 
 using namespace MethodTests;
 using namespace Qt::StringLiterals;
@@ -118,12 +122,21 @@ TEST_F(Mails, RefusedMailsLeaveNoRow)
     Values longField = fields(u"c"_s);
     longField[2] = QString(5000, u'x');
     cases.push_back({"a field of 5,000 characters", "MailGonserCari", longField});
+    Values overField = fields(u"c2"_s);
+    overField[3] = QString(501, u'ş');
+    cases.push_back({"an address of 501 characters", "MailGonserCari", overField});
+    Values overTitle = fields(u"c3"_s);
+    overTitle[1] = QString(1001, u't');
+    cases.push_back({"a title of 1,001 characters", "MailGonserCari", overTitle});
     Values emptyBody = fields(u"d"_s);
     emptyBody.push_back(u"  \r\n "_s);
     cases.push_back({"an empty body", "MailGonserCariNormal", emptyBody});
     Values hugeBody = fields(u"e"_s);
     hugeBody.push_back(QString(200001, u'y'));
     cases.push_back({"a body of 200,001 characters", "MailGonserCariNormal", hugeBody});
+    Values overBody = fields(u"f"_s);
+    overBody.push_back(QString(10001, u'y'));
+    cases.push_back({"a body of 10,001 characters", "MailGonserCariNormal", overBody});
 
     for (const Case &c : cases) {
         auto answer = calls().call(c.operation, c.inputs);
@@ -131,6 +144,85 @@ TEST_F(Mails, RefusedMailsLeaveNoRow)
         EXPECT_FALSE(answer.error().message.isEmpty()) << c.what;
     }
     EXPECT_EQ(outboxRows(), before);
+}
+
+// A flood on a server of its own: one computer identifier, then made-up ones, all from one
+// address and without credentials, each mail as large as a mail may be.
+TEST(MailFlood, IsRefusedAndTheDatabaseGrowsBoundedly)
+{
+    Support::AppServer server;
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    const Calls anonymous(server, QString());
+    const auto mail = [](const QString &computer) {
+        Values values;
+        for (int i = 0; i < 16; ++i)
+            values.push_back(QString(i == 1 ? 1000 : 500, u'ğ'));
+        values[0] = computer;
+        values.push_back(QString(10000, u'ş'));
+        return values;
+    };
+    const auto rows = [&server] {
+        return DatabaseView(server).scalar(u"SELECT COUNT(*) FROM mail_kutusu"_s).toInt();
+    };
+    const auto bytes = [&server] {
+        qint64 total = 0;
+        for (const QString &suffix : {QString(), u"-wal"_s})
+            total += QFileInfo(server.dbPath() + suffix).size();
+        return total;
+    };
+    const int rowsBefore = rows();
+    const qint64 bytesBefore = bytes();
+
+    int accepted = 0;
+    QString refusal;
+    for (int i = 0; i < 40; ++i) {
+        auto answer = anonymous.call("MailGonserCariNormal", mail(u"SEL-PC"_s));
+        accepted += answer ? 1 : 0;
+        if (!answer)
+            refusal = answer.error().message;
+    }
+    EXPECT_EQ(accepted, 5) << "per computer identifier in an hour";
+    EXPECT_TRUE(refusal.contains(u"dakika sonra tekrar deneyiniz"_s)) << refusal.toStdString();
+    for (int i = 0; i < 40; ++i)
+        accepted += anonymous.call("MailGonserCariNormal", mail(u"SEL-PC-%1"_s.arg(i))).has_value() ? 1 : 0;
+    EXPECT_EQ(accepted, 10) << "per address in an hour";
+    EXPECT_EQ(rows(), rowsBefore + 10);
+    if (!server.dbPath().isEmpty()) {
+        const qint64 grown = bytes() - bytesBefore;
+        std::cout << "database growth under the flood: " << grown << " bytes for 80 mails sent\n";
+        EXPECT_LT(grown, 1 << 20);
+    }
+}
+
+Values plainFields(const QString &tag)
+{
+    Values values;
+    for (int i = 0; i < 16; ++i)
+        values.push_back(QString(tag + u" %1"_s.arg(i)));
+    return values;
+}
+
+TEST(MailFlood, AFullOutboxRefusesNewMailInTurkish)
+{
+    Support::AppServer server;
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    {
+        // Mails waiting for a relay that never came, put in the way the outbox keeps them.
+        const DatabaseView db(server, true);
+        QSqlQuery insert(db.db());
+        ASSERT_TRUE(insert.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500)"
+                                u" INSERT INTO mail_kutusu (olusturma, islem, idsi, baslik, gonderildi)"
+                                u" SELECT '2026-01-01 00:00:00', 'MailGonserCari', 'PC-' || i, 'x', 0 FROM n"_s))
+            << insert.lastError().text().toStdString();
+    }
+    Values sent = plainFields(u"dolu"_s);
+    sent.push_back(u"mesaj"_s);
+    auto answer = Calls(server).call("MailGonserCariNormal", sent);
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error().message,
+              u"Gönderilmeyi bekleyen ileti sayısı sınıra ulaştı; iletiniz alınamadı. Lütfen daha sonra tekrar "
+              u"deneyiniz."_s);
+    EXPECT_EQ(DatabaseView(server).scalar(u"SELECT COUNT(*) FROM mail_kutusu"_s).toInt(), 500);
 }
 
 } // namespace

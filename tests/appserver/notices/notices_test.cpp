@@ -142,7 +142,8 @@ TEST_F(Notices, BannersAreGifAndBmpOfTheAnnouncedSize)
 
 TEST_F(Notices, CustomerCardOfTheComputer)
 {
-    const Protocol::Value result = calls().value("MobilCariBilgisiGetir", {qint32(0), u"PC-BAYI"_s});
+    // Asked by its own user; a stranger gets nothing of it (access_test.cpp).
+    const Protocol::Value result = calls().as(s_dealer.FADI).value("MobilCariBilgisiGetir", {qint32(0), u"PC-BAYI"_s});
     const auto *card = std::get_if<Protocol::TMobilCariBilgisi>(&result);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->FCARINO, s_dealer.FCARINO);

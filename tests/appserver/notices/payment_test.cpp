@@ -301,6 +301,33 @@ TEST_F(PaymentPage, RefusesInvalidFormsAndStoresNothing)
     EXPECT_EQ(cardPayments(), before);
 }
 
+TEST_F(PaymentPage, MayNotBeFramedAndOneAddressPostsBoundedly)
+{
+    const Support::HttpReply page = open(link());
+    ASSERT_EQ(page.status, 200);
+    EXPECT_EQ(page.header("Content-Security-Policy"), "frame-ancestors 'none'");
+    EXPECT_EQ(page.header("X-Frame-Options"), "DENY");
+
+    // A server of its own, so that the posts of the other cases do not count: card numbers
+    // tried one after another from one address are refused past the bound, with the wait.
+    Support::AppServer server;
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    const auto post = [&server](const std::string &body) {
+        return Support::httpPost(server.host(), server.webPort(), "/tahsilkart.html", body,
+                                 {{"Content-Type", "application/x-www-form-urlencoded"}});
+    };
+    const std::string guess = formBody(card(u"4000 0000 0000 0002"_s, u"10"_s));
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(post(guess).status, 403) << i << ": an unsigned form, refused for itself";
+    const Support::HttpReply refused = post(guess);
+    EXPECT_EQ(refused.status, 429);
+    const int wait = std::stoi(refused.header("Retry-After").empty() ? "0" : refused.header("Retry-After"));
+    EXPECT_GT(wait, 0);
+    EXPECT_LE(wait, 3600);
+    EXPECT_NE(refused.body.find("tekrar deneyiniz"), std::string::npos);
+    EXPECT_EQ(refused.header("X-Frame-Options"), "DENY");
+}
+
 size_t keep(char *data, size_t size, size_t count, void *out)
 {
     static_cast<std::string *>(out)->append(data, size * count);

@@ -28,6 +28,15 @@ TEST_F(StoreDatabase, NewFileGetsTheSchemaInWalModeWithForeignKeysEnforced)
     QSqlQuery mode(c);
     ASSERT_TRUE(mode.exec(u"PRAGMA journal_mode"_s) && mode.next());
     EXPECT_EQ(mode.value(0).toString(), u"wal"_s);
+    // Every commit reaches the disk before it is acknowledged (2 = FULL), on every connection.
+    const auto synchronous = [this] {
+        QSqlQuery sync(db->connection());
+        return sync.exec(u"PRAGMA synchronous"_s) && sync.next() ? sync.value(0).toInt() : -1;
+    };
+    EXPECT_EQ(synchronous(), 2);
+    int another = -1;
+    std::thread([&] { another = synchronous(); }).join();
+    EXPECT_EQ(another, 2);
 
     const QStringList tables = c.tables();
     for (const QString &table : {u"settings"_s,

@@ -123,7 +123,10 @@ protected:
 
 TEST_F(CallCommand, BuyukGetirPrintsTheRecordFieldByFieldOrNull)
 {
-    const ClientRun found = runClient({u"call"_s, u"BuyukGetir"_s, registeredId(), u"--server"_s, server()});
+    // The record goes to its own user's name and password; anyone else learns only that the
+    // computer is registered.
+    const ClientRun found =
+        runClient(QStringList{u"call"_s, u"BuyukGetir"_s, registeredId(), u"--server"_s, server()} + credentials());
     ASSERT_EQ(found.exitCode, 0) << found.err.toStdString();
     const QStringList lines = found.out.split(u'\n', Qt::SkipEmptyParts);
 
@@ -133,6 +136,10 @@ TEST_F(CallCommand, BuyukGetirPrintsTheRecordFieldByFieldOrNull)
     for (qsizetype i = 0; i < lines.size(); ++i)
         EXPECT_TRUE(lines[i].startsWith(expectedNames[i] + u'=')) << lines[i].toStdString();
     EXPECT_TRUE(lines.contains(u"FADI="_s + s_user.name));
+    const ClientRun stranger = runClient({u"call"_s, u"BuyukGetir"_s, registeredId(), u"--server"_s, server()});
+    ASSERT_EQ(stranger.exitCode, 0) << stranger.err.toStdString();
+    EXPECT_TRUE(stranger.out.contains(u"\nFVarmi=true\n"_s)) << stranger.out.toStdString();
+    EXPECT_TRUE(stranger.out.contains(u"\nFADI=\n"_s)) << stranger.out.toStdString();
 
     const ClientRun unknown = runClient({u"call"_s, u"BuyukGetir"_s, u"NO-SUCH-PC"_s, u"--server"_s, server()});
     ASSERT_EQ(unknown.exitCode, 0) << unknown.err.toStdString();
