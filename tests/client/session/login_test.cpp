@@ -323,9 +323,9 @@ TEST_F(Login, AnOlderAnnouncedVersionStartsNoUpdate)
     s_server->registerComputer(u"PCESKI"_s, s_dealer);
     m_fake.serial = u"pceski"_s;
     auto w = openWindow();
-    ASSERT_TRUE(login(*w, s_dealer, u"YANLIS"_s));
+    ASSERT_TRUE(login(*w, s_dealer, u"1234"_s));
     sql(u"UPDATE settings SET value = '1' WHERE key = 'version'"_s);
-    EXPECT_EQ(w->lastOutcome(), LoginOutcome::WrongCredentials) << "the name and password are checked as ever";
+    EXPECT_EQ(w->lastOutcome(), LoginOutcome::SignedIn) << "the dealer signs in as with the same version";
     EXPECT_TRUE(m_fake.startedPrograms().isEmpty());
 }
 
