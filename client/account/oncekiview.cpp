@@ -84,32 +84,28 @@ void OncekiView::load()
         });
 }
 
-void OncekiView::siparisiIncele()
+std::optional<qint32> OncekiView::focusedOrder() const
 {
     const int row = m_grid->currentTableRow();
     if (row < 0)
-        return;
+        return std::nullopt;
     const Protocol::ClientTable &onceki = m_grid->table();
     const int idno = onceki.columnIndex(u"IDNO");
     if (idno < 0 || onceki.isNull(row, idno))
-        return;
-    ayrinti_siparis::open(window(), *m_host.bagc, *m_host.sbilgi, qint32(onceki.integer(row, idno)));
+        return std::nullopt;
+    return qint32(onceki.integer(row, idno));
 }
 
-} // namespace Account
-
-namespace Account {
+void OncekiView::siparisiIncele()
+{
+    if (const std::optional<qint32> order = focusedOrder())
+        ayrinti_siparis::open(window(), *m_host.bagc, *m_host.sbilgi, *order);
+}
 
 void OncekiView::tekrarSiparis()
 {
-    const int row = m_grid->currentTableRow();
-    if (row < 0)
-        return;
-    const Protocol::ClientTable &onceki = m_grid->table();
-    const int idno = onceki.columnIndex(u"IDNO");
-    if (idno < 0 || onceki.isNull(row, idno))
-        return;
-    emit reorderRequested(qint32(onceki.integer(row, idno)));
+    if (const std::optional<qint32> order = focusedOrder())
+        emit reorderRequested(*order);
 }
 
 } // namespace Account

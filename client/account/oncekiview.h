@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -56,6 +57,8 @@ signals:
     void reorderRequested(qint32 idno); // "Tekrar Sipariş"
 
 private:
+    // The IDNO of the focused order row; none without one.
+    std::optional<qint32> focusedOrder() const;
     AccountHost m_host;
     Widgets::DataGrid *m_grid;
     QMenu *m_menu;

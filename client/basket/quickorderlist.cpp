@@ -1,6 +1,7 @@
 #include "quickorderlist.h"
 
 #include "client/catalogue/folding.h"
+#include "client/widgets/sheetreader.h"
 
 #include <QHash>
 #include <QLocale>
@@ -144,14 +145,14 @@ QStringList pastedFields(QStringView line, bool *blankSeparated)
     if (line.contains(u'\t'))
         return nonEmpty(line.toString().split(u'\t'));
     if (line.contains(u';'))
-        return nonEmpty(csvFields(line, u';'));
+        return nonEmpty(Spreadsheet::csvFields(line, u';'));
     const QStringList words = line.toString().split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
     if (line.contains(u',')) {
         static const QRegularExpression decimal(u"^[+-]?[0-9]+,[0-9]+$"_s);
         const bool decimalAtEnd =
             words.size() >= 2 && (decimal.match(words.last()).hasMatch() || decimal.match(words.first()).hasMatch());
         if (!decimalAtEnd)
-            return nonEmpty(csvFields(line, u','));
+            return nonEmpty(Spreadsheet::csvFields(line, u','));
     }
     *blankSeparated = true;
     return words;
@@ -311,38 +312,6 @@ QuantityReading readQuantity(QStringView raw)
         return ranged(m.captured(1), negative);
     }
     return {0, u"Sayı değil: \"%1\""_s.arg(text.left(20))};
-}
-
-QStringList csvFields(QStringView line, QChar separator)
-{
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (quoted) {
-            if (c == u'"') {
-                if (i + 1 < line.size() && line.at(i + 1) == u'"') {
-                    field.append(u'"');
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field.append(c);
-            }
-        } else if (c == u'"' && field.trimmed().isEmpty()) {
-            field.clear();
-            quoted = true;
-        } else if (c == separator) {
-            fields.append(field.trimmed());
-            field.clear();
-        } else {
-            field.append(c);
-        }
-    }
-    fields.append(field.trimmed());
-    return fields;
 }
 
 QuickOrderList parseQuickOrderText(QStringView text)

@@ -70,7 +70,4 @@ QuickOrderList parseQuickOrderText(QStringView text);
 // one, as a pasted line of two fields.
 QuickOrderList quickOrderFromRows(const std::vector<QStringList> &rows);
 
-// The fields of one CSV line (quotes as spreadsheets write them), split at the separator.
-QStringList csvFields(QStringView line, QChar separator);
-
 } // namespace Basket

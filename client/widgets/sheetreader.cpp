@@ -229,32 +229,7 @@ Protocol::Expected<std::vector<QStringList>> readCsv(const QByteArray &bytes)
             rows.push_back(line.split(blanks, Qt::SkipEmptyParts));
             continue;
         }
-        QStringList fields;
-        QString field;
-        bool quoted = false;
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            const QChar c = line.at(i);
-            if (quoted) {
-                if (c == u'"' && i + 1 < line.size() && line.at(i + 1) == u'"') {
-                    field.append(u'"');
-                    ++i;
-                } else if (c == u'"') {
-                    quoted = false;
-                } else {
-                    field.append(c);
-                }
-            } else if (c == u'"' && field.trimmed().isEmpty()) {
-                field.clear();
-                quoted = true;
-            } else if (c == separator) {
-                fields.append(field.trimmed());
-                field.clear();
-            } else {
-                field.append(c);
-            }
-        }
-        fields.append(field.trimmed());
-        rows.push_back(fields);
+        rows.push_back(csvFields(line, separator));
     }
     while (!rows.empty() && rows.back().join(QString()).trimmed().isEmpty())
         rows.pop_back();
@@ -291,6 +266,38 @@ Protocol::Expected<std::vector<QStringList>> readSheetFile(const QString &path)
         return Protocol::makeError(
             u"Dosya çok büyük (%1 MB); en çok %2 MB okunur."_s.arg(file.size() >> 20).arg(kMaxListFileBytes >> 20));
     return readSheetBytes(file.readAll());
+}
+
+QStringList csvFields(QStringView line, QChar separator)
+{
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted) {
+            if (c == u'"') {
+                if (i + 1 < line.size() && line.at(i + 1) == u'"') {
+                    field.append(u'"');
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field.append(c);
+            }
+        } else if (c == u'"' && field.trimmed().isEmpty()) {
+            field.clear();
+            quoted = true;
+        } else if (c == separator) {
+            fields.append(field.trimmed());
+            field.clear();
+        } else {
+            field.append(c);
+        }
+    }
+    fields.append(field.trimmed());
+    return fields;
 }
 
 } // namespace Spreadsheet

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <vector>
 
@@ -28,6 +29,8 @@ bool compoundHasStream(const QByteArray &file, const QString &name);
 Protocol::Expected<std::vector<QStringList>> readXlsWorkbook(const QByteArray &workbookStream);
 Protocol::Expected<std::vector<QStringList>> readXlsx(const QByteArray &zip);
 Protocol::Expected<std::vector<QStringList>> readCsv(const QByteArray &bytes);
+// The fields of one CSV line (quotes as spreadsheets write them), split at the separator.
+QStringList csvFields(QStringView line, QChar separator);
 
 // The text a number cell is read as: whole numbers without a fraction, others with a point.
 QString numberText(double value);

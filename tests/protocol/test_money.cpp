@@ -94,7 +94,7 @@ TEST(Money, LineAmountsOfAwkwardPricesAndDiscountChains)
         double gross, discount, net, tax, netUnit;
         double unitWithTax; // priceWithTax(lineNet of one piece)
     } cases[] = {
-        // The spec's own example, then single discounts that land on half a cent.
+        // A two-step discount chain, then single discounts that land on half a cent.
         {100, 1, {10, 5, 0, 0}, 20, 100, 14.5, 85.5, 17.1, 85.5, 102.6},
         {1000.02, 1, {25, 0, 0, 0}, 20, 1000.02, 250.01, 750.01, 150.0, 750.01, 900.01},
         {1178.52, 1, {12.5, 0, 0, 0}, 20, 1178.52, 147.32, 1031.2, 206.24, 1031.2, 1237.44},
