@@ -277,7 +277,8 @@ void TRealTimeMarquee::runFrame()
         return;
     m_carry -= pixels;
 
-    const MarqueeScroll::Advance moved = m_scroll.advance(pixels, extents(), true);
+    const std::vector<int> sizes = extents();
+    const MarqueeScroll::Advance moved = m_scroll.advance(pixels, sizes, true);
     // Move what is painted and paint only what comes in; Qt repaints in full where the strip
     // was waiting to be repainted anyway.
     if (pixels >= axisExtent())
@@ -287,7 +288,7 @@ void TRealTimeMarquee::runFrame()
     else
         QWidget::scroll(layoutDirection() == Qt::RightToLeft ? pixels : -pixels, 0);
 
-    if (pauseCameIntoView(pixels))
+    if (pauseCameIntoView(pixels, sizes))
         m_pausedUntil = current + kPauseNanoseconds;
     if (moved.stopped) {
         m_active = false;
@@ -299,15 +300,18 @@ void TRealTimeMarquee::runFrame()
         emit OnWrap();
 }
 
-bool TRealTimeMarquee::pauseCameIntoView(int pixels)
+bool TRealTimeMarquee::pauseCameIntoView(int pixels, const std::vector<int> &sizes)
 {
+    // Most strips hold no DUR at all: nothing to look at every frame.
+    if (std::none_of(m_items.begin(), m_items.end(), [](const auto &item) { return !item->m_pauses.isEmpty(); }))
+        return false;
     // A pause point at `offset` along the axis of an item at `position` is in view once
     // position + offset is inside the client extent; it came in if it was not one move ago.
     const int client = axisExtent();
     const bool vertical = m_orientation == TMarqueeOrientation::moVertical;
     const bool rtl = !vertical && layoutDirection() == Qt::RightToLeft;
     bool cameIn = false;
-    m_scroll.visit(extents(), [&](int index, int position) {
+    m_scroll.visit(sizes, [&](int index, int position) {
         const TMarqueeItem &item = *m_items[size_t(index)];
         for (int x : item.m_pauses) {
             // Vertically the whole line comes in at once; right to left it reads from the right.

@@ -153,7 +153,7 @@ private:
     void evaluateCursor(const QPoint &at);
     void openLink(const QString &link);
     int axisExtent() const;
-    bool pauseCameIntoView(int pixels); // after a move of `pixels`
+    bool pauseCameIntoView(int pixels, const std::vector<int> &sizes); // after a move of `pixels`
     qint64 now() const;
 
     std::vector<std::unique_ptr<TMarqueeItem>> m_items;
