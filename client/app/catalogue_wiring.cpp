@@ -77,6 +77,10 @@ CatalogueViews installCatalogue(TForm1 &form, CatalogueActions actions)
                                        ListId::NewList, actions);
     views.campaignList = installProductList(form, Catalogue::ProductListView::Kind::Campaign, TabId::KampanyaliStoklar,
                                             BusyId::CampaignList, ListId::CampaignList, actions);
+    // The equivalents of a part of any list open in the stock list's window.
+    for (Catalogue::ProductListView *list : {views.newList, views.campaignList})
+        QObject::connect(list, &Catalogue::ProductListView::equivalentsRequested, stock,
+                         &Catalogue::StockListView::showEquivalentsOf);
     return views;
 }
 

@@ -13,6 +13,7 @@
 #include "client/session/messagedialog.h"
 
 #include "client/basket/sepetview.h"
+#include "client/catalogue/stocklistview.h"
 
 #include <QApplication>
 
@@ -34,7 +35,11 @@ int runMainWindow()
         return 0;
     // A double-click in any product list opens the basket's add/change dialog.
     Basket::SepetView *basket = installBasket(form);
-    installCatalogue(form, {.addToBasket = basketAddAction(basket), .showOrderMovements = orderMovementsAction(form)});
+    const CatalogueViews catalogue =
+        installCatalogue(form, {.addToBasket = basketAddAction(basket), .showOrderMovements = orderMovementsAction(form)});
+    // "Muadiller" of the add dialog opens in the stock list's window of equivalents.
+    QObject::connect(basket, &Basket::SepetView::equivalentsRequested, catalogue.stockList,
+                     &Catalogue::StockListView::showEquivalentsOf);
     installCustomerChange(form);
     installMailAndPayment(form);
     const AccountViews account = installAccount(form);

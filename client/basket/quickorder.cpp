@@ -63,6 +63,20 @@ bool isReady(LineState state)
            state == LineState::Uncertain;
 }
 
+PartMatch partMatchAt(const Protocol::ClientTable &found, int row)
+{
+    PartMatch m;
+    if (auto part = Catalogue::stockRowFrom(found, row, Catalogue::ProductSource::StockList))
+        m.row = std::move(*part);
+    m.oemno = textAt(found, row, found.columnIndex(u"OEMNO"));
+    m.ozelkod = textAt(found, row, found.columnIndex(u"OZELKOD"));
+    const int net = found.columnIndex(u"NETFIYAT");
+    m.netFiyat = net < 0 || found.isNull(row, net) ? 0.0 : found.number(row, net);
+    m.durum = intAt(found, row, found.columnIndex(u"DURUM"));
+    m.durum2 = intAt(found, row, found.columnIndex(u"DURUM2"));
+    return m;
+}
+
 std::vector<PartMatch> exactMatches(const Protocol::ClientTable &found, QStringView code)
 {
     std::vector<PartMatch> matches;
@@ -73,11 +87,6 @@ std::vector<PartMatch> exactMatches(const Protocol::ClientTable &found, QStringV
     int n = 0;
     for (QStringView name : {u"BARKOD", u"OEMNO", u"OZELKOD", u"OEM1", u"OEM2", u"OEM3", u"OEM4"})
         codeColumns[n++] = found.columnIndex(name);
-    const int oemno = found.columnIndex(u"OEMNO");
-    const int ozelkod = found.columnIndex(u"OZELKOD");
-    const int net = found.columnIndex(u"NETFIYAT");
-    const int durum = found.columnIndex(u"DURUM");
-    const int durum2 = found.columnIndex(u"DURUM2");
     QSet<qint32> seen;
     for (int row = 0; row < found.rowCount(); ++row) {
         bool hit = false;
@@ -89,18 +98,10 @@ std::vector<PartMatch> exactMatches(const Protocol::ClientTable &found, QStringV
         }
         if (!hit)
             continue;
-        std::optional<Catalogue::StockRow> part =
-            Catalogue::stockRowFrom(found, row, Catalogue::ProductSource::StockList);
-        if (!part || seen.contains(part->stokno))
+        PartMatch m = partMatchAt(found, row);
+        if (m.row.stokno == 0 || seen.contains(m.row.stokno))
             continue;
-        seen.insert(part->stokno);
-        PartMatch m;
-        m.row = std::move(*part);
-        m.oemno = textAt(found, row, oemno);
-        m.ozelkod = textAt(found, row, ozelkod);
-        m.netFiyat = net < 0 || found.isNull(row, net) ? 0.0 : found.number(row, net);
-        m.durum = intAt(found, row, durum);
-        m.durum2 = intAt(found, row, durum2);
+        seen.insert(m.row.stokno);
         matches.push_back(std::move(m));
     }
     return matches;
@@ -173,9 +174,14 @@ void settle(QuickOrderItem &item)
     item.put = roundUpToPackage(item.input.quantity, item.koliadet);
     if (!part->inStock() && !item.outOfStockOk) {
         item.state = LineState::OutOfStock;
-        item.note = joinNotes(item.note, u"İki depoda da yok; yine de eklemek için Enter"_s);
+        item.note = joinNotes(item.note, item.equivalents.empty()
+                                             ? u"İki depoda da yok; yine de eklemek için Enter"_s
+                                             : u"İki depoda da yok; stokta %1 muadili var: F4 ile seçin, yine de "
+                                               u"eklemek için Enter"_s.arg(item.equivalents.size()));
         return;
     }
+    if (item.equivalentFor > 0 && part->row.stokno != item.equivalentFor)
+        item.note = joinNotes(item.note, u"Muadil: %1 yerine"_s.arg(item.equivalentForCode));
     item.state = item.put != item.input.quantity ? LineState::Rounded : LineState::Ready;
     if (item.put != item.input.quantity)
         item.note = joinNotes(item.note, u"Koli %1 adet"_s.arg(item.koliadet));

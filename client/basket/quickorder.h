@@ -44,11 +44,14 @@ struct PartMatch
     qint32 durum = 0;  // the first depot's status; 0 is "Yok"
     qint32 durum2 = 0; // the second depot's
     bool inStock() const { return durum != 0 || durum2 != 0; }
+    bool onHand() const { return durum == 1 || durum2 == 1; } // a depot shows "Var"
 };
 
 // The rows of a search answer whose code, OE numbers or special code equal the code once both
 // are normalised (normalizedCode); each part once, in the answer's order.
 std::vector<PartMatch> exactMatches(const Protocol::ClientTable &found, QStringView code);
+// One row of a search answer as a match.
+PartMatch partMatchAt(const Protocol::ClientTable &found, int row);
 
 struct QuickOrderItem
 {
@@ -58,6 +61,10 @@ struct QuickOrderItem
     qint32 koliadet = 1;       // the chosen part's package quantity
     qint32 put = 0;            // the quantity that goes into the basket
     bool outOfStockOk = false; // the user wants it although no depot has it
+    // A part out at both depots: the parts of the same OE number that a depot has.
+    std::vector<PartMatch> equivalents;
+    qint32 equivalentFor = 0; // an equivalent was chosen: the stock number of the part it stands for
+    QString equivalentForCode;
     qint32 previousStokno = 0; // a reorder line: the part the old order had
     double previousNet = 0;    // and its net unit price then (0: not a reorder line)
     QString searchError;       // why the search failed

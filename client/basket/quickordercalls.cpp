@@ -4,6 +4,7 @@
 #include "basketline.h"
 #include "basketmath.h"
 
+#include "client/catalogue/equivalents.h"
 #include "client/server/callpatterns.h"
 
 #include <QHash>
@@ -108,6 +109,22 @@ std::vector<Resolution> resolveCodes(Connection copy, const std::vector<ResolveR
                 break;
             }
             results[i].koliadet = packageQuantity(*koli);
+        }
+        if (results[i].matches.size() == 1) {
+            const PartMatch &only = results[i].matches.front();
+            const QString oe = normalizedCode(only.oemno);
+            if (only.durum == 0 && only.durum2 == 0 && !oe.isEmpty()) {
+                observeCall(u"StokAraGetirZerva"_s);
+                const Expected<ClientTable> found = proxy.StokAraGetirZerva(oe, kopya(sbilgi));
+                if (!found) {
+                    failFrom(i, found.error().message);
+                    break;
+                }
+                for (const int row : Catalogue::equivalentRows(*found, only.oemno, only.row.stokno)) {
+                    if (Catalogue::inStockAtADepot(*found, row))
+                        results[i].equivalents.push_back(partMatchAt(*found, row));
+                }
+            }
         }
     }
     copy.close();

@@ -17,13 +17,16 @@ namespace Basket {
 struct Resolution
 {
     std::vector<PartMatch> matches;
+    // The one match is out at both depots: the parts of its OE number a depot has.
+    std::vector<PartMatch> equivalents;
     qint32 koliadet = 1; // EnVer of the one match (or of the part the line had before)
     QString error;       // the call failed: the line could not be searched
 };
 
 // StokAraGetirZerva for each code, filtered to the exact matches; when the code as written
 // finds none, its normalised form is searched as well ("17040-0EL22" as "170400EL22"). Then
-// EnVer of the part that will go in: the only match, or the one with previousStokno. A failed
+// EnVer of the part that will go in: the only match, or the one with previousStokno; for a
+// match out at both depots, a search of its OE number for equivalents in stock. A failed
 // open or call leaves the error on that code and every later one of the batch.
 struct ResolveRequest
 {

@@ -258,18 +258,6 @@ QString quickOrderQuantityHeader()
     return u"Miktar"_s;
 }
 
-QString normalizedCode(QStringView code)
-{
-    QString out;
-    out.reserve(code.size());
-    for (const QChar c : code) {
-        if (c.isSpace() || c == u'-' || c == u'.' || c == u'/' || c == u'\u2013')
-            continue;
-        out.append(Catalogue::foldTypedCharacter(c).toUpper());
-    }
-    return out;
-}
-
 QuantityReading readQuantity(QStringView raw)
 {
     const QString text = raw.trimmed().toString();

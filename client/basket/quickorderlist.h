@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/catalogue/folding.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -46,9 +48,8 @@ struct QuickOrderList
     int merged = 0;             // lines added to an earlier line of the same code
 };
 
-// A code as the quick order compares codes: the Turkish letters folded to plain upper-case
-// ASCII and every blank, dash, dot and slash left out, so "17040-0el22" is "170400EL22".
-QString normalizedCode(QStringView code);
+// Codes are compared as the catalogue compares them ("17040-0el22" is "170400EL22").
+using Catalogue::normalizedCode;
 
 // A quantity as written: a whole number from 1 to kQuickOrderMaxQuantity ("1.000" is a
 // thousand, "2,00" is 2). Anything else gives the reason in problem.

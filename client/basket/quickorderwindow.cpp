@@ -59,15 +59,15 @@ QString defaultSaveQuestion(QWidget *parent)
     return path;
 }
 
-int defaultChoiceQuestion(QWidget *parent, const QuickOrderItem &item)
+int askAmong(QWidget *parent, const QString &title, const std::vector<PartMatch> &parts)
 {
     QMenu menu(parent);
     menu.setAccessibleName(u"Parça seçimi"_s);
     menu.setTitle(u"Parça seçin"_s);
-    menu.addSection(u"'%1' koduna uyan parçalar"_s.arg(item.input.code));
+    menu.addSection(title);
     const QLocale tr(QLocale::Turkish, QLocale::Turkey);
-    for (size_t i = 0; i < item.matches.size(); ++i) {
-        const PartMatch &m = item.matches[i];
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const PartMatch &m = parts[i];
         const QString stock = m.inStock() ? u"stokta var"_s : u"stokta yok"_s;
         QAction *a = menu.addAction(u"&%1  %2 – %3 – %4 – %5 – %6"_s.arg(i < 9 ? QString::number(i + 1) : QString(),
                                                                          m.row.barkod, m.row.adi, m.row.marka,
@@ -79,6 +79,20 @@ int defaultChoiceQuestion(QWidget *parent, const QuickOrderItem &item)
     return picked ? picked->data().toInt() : -1;
 }
 
+int defaultChoiceQuestion(QWidget *parent, const QuickOrderItem &item)
+{
+    return askAmong(parent, u"'%1' koduna uyan parçalar"_s.arg(item.input.code), item.matches);
+}
+
+int defaultEquivalentQuestion(QWidget *parent, const QuickOrderItem &item)
+{
+    const PartMatch *part = item.part();
+    return askAmong(parent,
+                    u"%1 yerine stokta olan muadiller (OE %2)"_s.arg(part ? part->row.barkod : item.input.code,
+                                                                     part ? part->oemno : QString()),
+                    item.equivalents);
+}
+
 } // namespace
 
 QuickOrderWindow::QuickOrderWindow(QuickOrderHost host, QWidget *parent)
@@ -87,6 +101,7 @@ QuickOrderWindow::QuickOrderWindow(QuickOrderHost host, QWidget *parent)
     , m_askOpen(defaultOpenQuestion)
     , m_askSave(defaultSaveQuestion)
     , m_askChoice(defaultChoiceQuestion)
+    , m_askEquivalent(defaultEquivalentQuestion)
 {
     setObjectName(u"hizlisiparis"_s);
     setWindowTitle(u"Hızlı Sipariş"_s);
@@ -210,6 +225,8 @@ void QuickOrderWindow::buildLayout()
         auto *shortcut = new QShortcut(key, this);
         connect(shortcut, &QShortcut::activated, this, &QuickOrderWindow::check);
     }
+    auto *equivalents = new QShortcut(QKeySequence(Qt::Key_F4), m_grid, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(equivalents, &QShortcut::activated, this, &QuickOrderWindow::offerEquivalents);
     resize(1200, 660);
     showSummary();
 }
@@ -387,6 +404,7 @@ void QuickOrderWindow::dispatch()
                 QuickOrderItem &item = m_items[size_t(batch[k])];
                 Resolution &r = (*results)[k];
                 item.matches = std::move(r.matches);
+                item.equivalents = std::move(r.equivalents);
                 item.koliadet = r.koliadet;
                 item.searchError = r.error;
                 item.state = LineState::Waiting;
@@ -479,6 +497,33 @@ void QuickOrderWindow::actOnCurrentLine()
             m_add->setEnabled(counts().ready > 0);
         }
     }
+}
+
+void QuickOrderWindow::offerEquivalents()
+{
+    const int row = m_grid->currentTableRow();
+    if (row < 0 || row >= int(m_items.size()) || m_adding)
+        return;
+    const QuickOrderItem &item = m_items[size_t(row)];
+    if (item.state != LineState::OutOfStock || item.equivalents.empty())
+        return;
+    const int pick = m_askEquivalent ? m_askEquivalent(this, item) : -1;
+    if (pick >= 0)
+        chooseEquivalent(row, pick);
+}
+
+void QuickOrderWindow::chooseEquivalent(int row, int equivalent)
+{
+    if (row < 0 || row >= int(m_items.size()))
+        return;
+    QuickOrderItem &item = m_items[size_t(row)];
+    const PartMatch *part = item.part();
+    if (!part || equivalent < 0 || equivalent >= int(item.equivalents.size()))
+        return;
+    item.equivalentFor = part->row.stokno;
+    item.equivalentForCode = part->row.barkod;
+    item.matches.push_back(item.equivalents[size_t(equivalent)]);
+    choose(row, int(item.matches.size()) - 1);
 }
 
 void QuickOrderWindow::choose(int row, int match)

@@ -58,6 +58,9 @@ public:
     // Enter on a line: the choice among several parts, or "add anyway" for a part out of stock.
     void actOnCurrentLine();
     void choose(int item, int match);
+    // F4 on a line out at both depots: one of its equivalents in stock takes its place.
+    void offerEquivalents();
+    void chooseEquivalent(int item, int equivalent);
 
     bool isBusy() const; // lines are being searched or added
     const std::vector<QuickOrderItem> &items() const { return m_items; }
@@ -76,6 +79,8 @@ public:
     // Which match a line gets; -1 leaves it open. The program shows a menu of the matches.
     using ChoiceQuestion = std::function<int(QWidget *parent, const QuickOrderItem &item)>;
     void setChoiceQuestion(ChoiceQuestion ask) { m_askChoice = std::move(ask); }
+    // Which equivalent takes a line's place; -1 leaves the line as it is.
+    void setEquivalentQuestion(ChoiceQuestion ask) { m_askEquivalent = std::move(ask); }
 
 signals:
     void resolved(); // every line has been searched
@@ -118,6 +123,7 @@ private:
     FileQuestion m_askOpen;
     FileQuestion m_askSave;
     ChoiceQuestion m_askChoice;
+    ChoiceQuestion m_askEquivalent;
 };
 
 } // namespace Basket

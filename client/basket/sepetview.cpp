@@ -7,6 +7,8 @@
 #include "stokayarinti.h"
 #include "totalspanel.h"
 
+#include "client/catalogue/equivalents.h"
+#include "client/server/tawait.h"
 #include "client/session/messagedialog.h"
 #include "client/session/statusnote.h"
 #include "client/session/tablechecks.h"
@@ -294,7 +296,25 @@ void SepetView::addPart(const Catalogue::StockRow &part)
     dialog.setKoliAdet(koliAdet(*m_host.bagc, part.stokno));
     dialog.applyUserType(m_host.sbilgi->FMusteriTipi, part.source == Catalogue::ProductSource::CampaignList);
     dialog.applyOpener(Catalogue::openerTexts(part));
-    if (dialog.exec() != QDialog::Accepted)
+    if (part.outAtBothDepots() && !part.oemno.trimmed().isEmpty()) {
+        dialog.offerEquivalents();
+        auto inStock = std::make_shared<int>(-1);
+        Protocol::TSonucBilgisi session;
+        session.Kopyala(*m_host.sbilgi);
+        Server::TAwait::create([inStock, part, copy = m_host.bagc->copy(), session = std::move(session)]() mutable {
+            if (const auto found = Catalogue::searchEquivalents(std::move(copy), part, std::move(session))) {
+                *inStock = 0;
+                for (int row = 0; row < found->rowCount(); ++row)
+                    *inStock += Catalogue::inStockAtADepot(*found, row) ? 1 : 0;
+            }
+        })->Await(&dialog, [&dialog, inStock] { dialog.setEquivalentsInStock(*inStock); });
+    }
+    const int result = dialog.exec();
+    if (result == stokayarinti::kShowEquivalents) {
+        emit equivalentsRequested(part);
+        return;
+    }
+    if (result != QDialog::Accepted)
         return;
     const DialogValues values = dialog.values();
     const std::optional<qint32> answer = SepetEkle2(*m_host.bagc, *m_host.sbilgi, part, values);

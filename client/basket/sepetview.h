@@ -99,6 +99,8 @@ signals:
     void warningShown();        // the overdue warning's answer has been handled
     void orderPlaced();         // the server has taken an order from this basket
     void quickOrderRequested(); // "Hızlı Sipariş"
+    // "Muadiller" in the add dialog of a part out at both depots.
+    void equivalentsRequested(const Catalogue::StockRow &part);
 
 private:
     void buildLayout();

@@ -99,9 +99,25 @@ void stokayarinti::buildLayout()
     buttons->addWidget(m_ekle);
     buttons->addWidget(m_vazgec);
 
+    m_muadilYazi = new QLabel(this);
+    m_muadilYazi->setObjectName(u"muadilyazi"_s);
+    m_muadilYazi->setWordWrap(true);
+    m_muadilYazi->setAccessibleName(u"Stok durumu"_s);
+    m_muadiller = new QPushButton(u"Muadiller (F4)"_s, this);
+    m_muadiller->setObjectName(u"muadiller"_s);
+    m_muadiller->setAutoDefault(false);
+    m_muadiller->setShortcut(QKeySequence(Qt::Key_F4));
+    auto *equivalents = new QHBoxLayout;
+    equivalents->addWidget(m_muadilYazi, 1);
+    equivalents->addWidget(m_muadiller);
+    m_muadilYazi->hide();
+    m_muadiller->hide();
+    connect(m_muadiller, &QPushButton::clicked, this, [this] { done(kShowEquivalents); });
+
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_picture, 1, Qt::AlignHCenter);
+    layout->addLayout(equivalents);
     layout->addLayout(adetRow);
     layout->addWidget(m_prices);
     layout->addLayout(buttons);
@@ -110,6 +126,26 @@ void stokayarinti::buildLayout()
     connect(m_adet, &QSpinBox::valueChanged, this, [this](int value) { m_prices->setQuantity(value); });
     connect(m_ekle, &QPushButton::clicked, this, &stokayarinti::siparisEkle);
     connect(m_vazgec, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void stokayarinti::offerEquivalents()
+{
+    m_muadilYazi->setText(u"Bu parça iki depoda da yok. Stokta olan muadilleri aranıyor…"_s);
+    m_muadilYazi->show();
+    m_muadiller->show();
+}
+
+void stokayarinti::setEquivalentsInStock(int count)
+{
+    if (count < 0)
+        m_muadilYazi->setText(u"Bu parça iki depoda da yok. Muadilleri aranamadı; F4 ile yeniden deneyin."_s);
+    else if (count == 0)
+        m_muadilYazi->setText(u"Bu parça iki depoda da yok; stokta muadili de yok."_s);
+    else
+        m_muadilYazi->setText(u"Bu parça iki depoda da yok; stokta %1 muadili var (F4)."_s.arg(count));
+    QFont font = m_muadilYazi->font();
+    font.setBold(count > 0);
+    m_muadilYazi->setFont(font);
 }
 
 void stokayarinti::setTopValues(const QString &barkod, const QString &adi, const QString &finishkod,

@@ -57,6 +57,15 @@ public:
     // "Sipariş ekle": the quantity is raised to whole packages, then the dialog confirms.
     void siparisEkle();
 
+    // A part out at both depots: a line saying so, and "Muadiller" (F4), which closes the
+    // dialog with kShowEquivalents. The count of equivalents in stock follows when known
+    // (-1: the search failed).
+    static constexpr int kShowEquivalents = 2;
+    void offerEquivalents();
+    void setEquivalentsInStock(int count);
+    QLabel *equivalentsLabel() const { return m_muadilYazi; }
+    QPushButton *equivalentsButton() const { return m_muadiller; }
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -82,6 +91,8 @@ private:
     Catalogue::PricePanel *m_prices = nullptr;
     QPushButton *m_ekle = nullptr;
     QPushButton *m_vazgec = nullptr;
+    QLabel *m_muadilYazi = nullptr;
+    QPushButton *m_muadiller = nullptr;
 };
 
 } // namespace Basket

@@ -30,4 +30,16 @@ QString foldTyped(QStringView typed)
     return out;
 }
 
+QString normalizedCode(QStringView code)
+{
+    QString out;
+    out.reserve(code.size());
+    for (const QChar c : code) {
+        if (c.isSpace() || c == u'-' || c == u'.' || c == u'/' || c == u'\u2013')
+            continue;
+        out.append(foldTypedCharacter(c).toUpper());
+    }
+    return out;
+}
+
 } // namespace Catalogue

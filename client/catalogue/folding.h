@@ -13,4 +13,8 @@ namespace Catalogue {
 QChar foldTypedCharacter(QChar c);
 QString foldTyped(QStringView typed);
 
+// A part code as codes are compared: the Turkish letters folded to plain upper-case ASCII and
+// every blank, dash, dot and slash left out, so "17040-0el22" is "170400EL22".
+QString normalizedCode(QStringView code);
+
 } // namespace Catalogue

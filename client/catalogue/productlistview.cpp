@@ -6,6 +6,7 @@
 
 #include "client/widgets/datagrid.h"
 
+#include <QAction>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -33,12 +34,23 @@ ProductListView::ProductListView(Kind kind, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_grid);
 
-    connect(m_grid, &Widgets::DataGrid::rowActivated, this, [this](int tableRow) {
+    const ProductSource source = isNew ? ProductSource::NewList : ProductSource::CampaignList;
+    connect(m_grid, &Widgets::DataGrid::rowActivated, this, [this, source](int tableRow) {
         if (m_loading)
             return;
-        const ProductSource source = m_kind == Kind::New ? ProductSource::NewList : ProductSource::CampaignList;
         if (const auto row = stockRowFrom(m_grid->table(), tableRow, source))
             emit addToBasketRequested(*row);
+    });
+    auto *equivalents = new QAction(u"Muadiller"_s, this);
+    equivalents->setObjectName(u"Muadiller1"_s);
+    equivalents->setShortcut(QKeySequence(Qt::Key_F4));
+    equivalents->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(equivalents);
+    connect(equivalents, &QAction::triggered, this, [this, source] {
+        if (m_loading)
+            return;
+        if (const auto row = stockRowFrom(m_grid->table(), m_grid->currentTableRow(), source))
+            emit equivalentsRequested(*row);
     });
     // The new-products grid is sized at every resize, the campaign grid only while enabled.
     connect(m_grid, &Widgets::DataGrid::sizingNeeded, this, [this] {

@@ -56,6 +56,8 @@ public:
 
 signals:
     void addToBasketRequested(const Catalogue::StockRow &row);
+    // F4: the equivalents of the focused part (the stock list shows them).
+    void equivalentsRequested(const Catalogue::StockRow &row);
     // A load has ended and its completion has run.
     void loadFinished(bool succeeded);
 

@@ -1,6 +1,7 @@
 #include "stocklistview.h"
 
 #include "columns.h"
+#include "equivalentswindow.h"
 #include "fetch.h"
 #include "hareketstok.h"
 #include "listrules.h"
@@ -63,6 +64,12 @@ StockListView::StockListView(QWidget *parent)
     m_popstok->addSeparator();
     m_hareketler = m_popstok->addAction(u"Stok Hareketleri"_s);
     m_hareketler->setObjectName(u"StokHareketleri1"_s);
+    m_popstok->addSeparator();
+    m_muadiller = m_popstok->addAction(u"Muadiller"_s);
+    m_muadiller->setObjectName(u"Muadiller1"_s);
+    m_muadiller->setShortcut(QKeySequence(Qt::Key_F4));
+    m_muadiller->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(m_muadiller); // F4 works on the list without the menu open
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -76,6 +83,7 @@ StockListView::StockListView(QWidget *parent)
             emit orderMovementsRequested(row->stokno);
     });
     connect(m_hareketler, &QAction::triggered, this, &StockListView::showStockMovements);
+    connect(m_muadiller, &QAction::triggered, this, &StockListView::showEquivalents);
     // The sizing follows the grid's size, but never while a search runs.
     connect(m_grid, &Widgets::DataGrid::sizingNeeded, this, [this] {
         if (!m_context.araedit || m_context.araedit->isEnabled())
@@ -239,6 +247,34 @@ void StockListView::showStockMovements()
     hareket_stok window(std::move(*movements), this->window());
     window.setPart(row->barkod, row->adi);
     window.exec();
+}
+
+void StockListView::showEquivalents()
+{
+    if (const auto row = focusedRow())
+        showEquivalentsOf(*row);
+}
+
+void StockListView::showEquivalentsOf(const StockRow &part)
+{
+    if (!m_context.bagc || !m_context.sbilgi)
+        return;
+    if (m_equivalents)
+        m_equivalents->close(); // one window at a time: the newest question wins
+    auto *window = new EquivalentsWindow(part, this->window());
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWithdrawnColumns(m_withdrawn);
+    connect(window, &EquivalentsWindow::addToBasketRequested, this, &StockListView::addToBasketRequested);
+    m_equivalents = window;
+    Protocol::TSonucBilgisi session;
+    session.Kopyala(*m_context.sbilgi);
+    window->load(m_context.bagc->copy(), std::move(session));
+    window->open();
+}
+
+EquivalentsWindow *StockListView::equivalentsWindow() const
+{
+    return qobject_cast<EquivalentsWindow *>(m_equivalents.data());
 }
 
 void StockListView::requestAddToBasket(int tableRow)

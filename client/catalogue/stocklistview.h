@@ -7,12 +7,14 @@
 
 #include "protocol/records.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
 #include <functional>
 
 class QAction;
+class QDialog;
 class QLineEdit;
 class QMenu;
 
@@ -21,6 +23,8 @@ class DataGrid;
 }
 
 namespace Catalogue {
+
+class EquivalentsWindow;
 
 // What the stock list uses of the main window; the main window's wiring fills it in.
 struct StockListContext
@@ -68,6 +72,12 @@ public:
 
     // "Stok Hareketleri": the movements of the focused part in the modal `hareket_stok`.
     void showStockMovements();
+    // "Muadiller" (F4): the parts sharing the OE number of the focused part, or of a part of
+    // another list or of the add dialog. One window at a time; it asks for the add dialog
+    // through addToBasketRequested like the list.
+    void showEquivalents();
+    void showEquivalentsOf(const Catalogue::StockRow &part);
+    EquivalentsWindow *equivalentsWindow() const;
 
     Widgets::DataGrid *grid() const { return m_grid; }
     QMenu *popstok() const { return m_popstok; }
@@ -75,6 +85,7 @@ public:
     QAction *B1() const { return m_b1; }                       // "Sipariş Bakiyeleriniz"
     QAction *S3() const { return m_s3; }                       // "Siparişleri Göster"
     QAction *StokHareketleri1() const { return m_hareketler; } // "Stok Hareketleri"
+    QAction *Muadiller1() const { return m_muadiller; }        // "Muadiller"
 
 signals:
     // Double-click, Enter on a row or "Sepete Ekle": the add/change dialog for this part.
@@ -99,6 +110,8 @@ private:
     QAction *m_b1;
     QAction *m_s3;
     QAction *m_hareketler;
+    QAction *m_muadiller;
+    QPointer<QDialog> m_equivalents;
     QSet<QString> m_withdrawn;
     int m_rowCount = 0;
     bool m_searching = false;

@@ -64,6 +64,11 @@ std::optional<StockRow> stockRowFrom(const Protocol::ClientTable &table, int row
     r.indirimyazi = textOf(table, row, u"INDIRIMYAZI");
     r.k = integerOf(table, row, u"K");
     r.resim = integerOf(table, row, u"RESIM");
+    r.oemno = textOf(table, row, u"OEMNO");
+    for (auto [field, column] : {std::pair{&r.durum, u"DURUM"}, std::pair{&r.durum2, u"DURUM2"}}) {
+        const int c = table.columnIndex(column);
+        *field = c < 0 ? -1 : table.isNull(row, c) ? 0 : qint32(table.number(row, c));
+    }
     return r;
 }
 

@@ -30,6 +30,12 @@ struct StockRow
     QString indirimyazi;
     qint32 k = 0;     // campaign mark: > 0 in a campaign
     qint32 resim = 0; // 1 when the part has a picture
+    QString oemno;    // the OE number its equivalents share
+    qint32 durum = -1;  // the first depot's status (0 "Yok"); -1 when the list has no such column
+    qint32 durum2 = -1; // the second depot's
+
+    // Both depots show "Yok": the moment to offer the equivalents that are in stock.
+    bool outAtBothDepots() const { return durum == 0 && durum2 == 0; }
 };
 
 // Reads a row of a stock, new-products or campaign table by column name; a column the table

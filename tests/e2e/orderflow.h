@@ -89,6 +89,35 @@ inline OrderedPart partWithPicture(const QString &dbPath)
     return part;
 }
 
+// "Gönder" for the ticked lines: the confirmation with the second delivery option chosen, a
+// cargo type, a carrier and a message; the order sent and the basket fetched again.
+inline void sendTicked(Basket::SepetView *basket, Session::ScriptedAnswerer &answerer)
+{
+    const QString toplam = basket->totals()->geneltoplaml()->text();
+    QString summary;
+    int preselected = -1;
+    OnModal<Basket::ONAYSIP> confirm([&](Basket::ONAYSIP *w) {
+        summary = w->summary()->text();
+        preselected = w->teslimDurumu()->checkedId();
+        for (QAbstractButton *b : w->kargoTurleri()->buttons()) {
+            if (b->text() == u"Alıcı Ödemeli"_s)
+                QTest::mouseClick(b, Qt::LeftButton);
+        }
+        w->kargoList()->setCurrentIndex(w->kargoList()->findText(u"Aras Kargo"_s));
+        w->aciklamagir()->setFocus();
+        QTest::keyClicks(w->aciklamagir(), u"Saat 10dan once"_s);
+        QTest::mouseClick(w->evetButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(basket->gonderButton(), Qt::LeftButton);
+    ASSERT_TRUE(confirm.ran());
+    EXPECT_EQ(preselected, 1);
+    EXPECT_TRUE(summary.endsWith(u"Tutar    : "_s + toplam)) << summary.toStdString();
+    ASSERT_FALSE(answerer.shown().isEmpty());
+    EXPECT_TRUE(answerer.shown().last().text.startsWith(u"Siparişiniz Gönderildi !\r\nSipariş No: "_s))
+        << answerer.shown().last().text.toStdString();
+    EXPECT_EQ(answerer.shown().last().kind, Session::DialogKind::Information);
+}
+
 // The part code and Enter, the double-click, one more piece than a package in the add dialog,
 // the basket tab with only this line ticked, "Gönder" with the second delivery option, a
 // cargo type, a carrier and a message. Ends with the order sent and the basket fetched again.
@@ -148,40 +177,20 @@ inline void orderOnePart(App::TForm1 &form, const App::CatalogueViews &views, Ba
     const QString toplam = basket->totals()->geneltoplaml()->text();
     EXPECT_EQ(toplam, Session::moneyText(grand, QLocale(QLocale::Turkish, QLocale::Turkey)));
 
-    // "Gönder": the confirmation with the second delivery option chosen; cargo type and carrier.
-    QString summary;
-    int preselected = -1;
-    OnModal<Basket::ONAYSIP> confirm([&](Basket::ONAYSIP *w) {
-        summary = w->summary()->text();
-        preselected = w->teslimDurumu()->checkedId();
-        for (QAbstractButton *b : w->kargoTurleri()->buttons()) {
-            if (b->text() == u"Alıcı Ödemeli"_s)
-                QTest::mouseClick(b, Qt::LeftButton);
-        }
-        w->kargoList()->setCurrentIndex(w->kargoList()->findText(u"Aras Kargo"_s));
-        w->aciklamagir()->setFocus();
-        QTest::keyClicks(w->aciklamagir(), u"Saat 10dan once"_s);
-        QTest::mouseClick(w->evetButton(), Qt::LeftButton);
-    });
-    QTest::mouseClick(basket->gonderButton(), Qt::LeftButton);
-    ASSERT_TRUE(confirm.ran());
-    EXPECT_EQ(preselected, 1);
-    EXPECT_TRUE(summary.endsWith(u"Tutar    : "_s + toplam)) << summary.toStdString();
-    ASSERT_FALSE(answerer.shown().isEmpty());
-    EXPECT_TRUE(answerer.shown().last().text.startsWith(u"Siparişiniz Gönderildi !\r\nSipariş No: "_s))
-        << answerer.shown().last().text.toStdString();
-    EXPECT_EQ(answerer.shown().last().kind, Session::DialogKind::Information);
+    sendTicked(basket, answerer);
     // The basket was fetched again: the ordered line left it, the others stayed.
     EXPECT_LT(rowWhere(basket->sepet(), u"STOKNO", part.stokno), 0);
 }
 
-// The newest order of a customer as the previous orders list it holds exactly this part.
-inline void expectNewestOrderHolds(Server::Connection c, qint32 carino, const OrderedPart &part)
+// The lines of a customer's newest order as the previous orders list it.
+inline Protocol::ClientTable newestOrderLines(Server::Connection c, qint32 carino)
 {
-    ASSERT_TRUE(c.open());
+    EXPECT_TRUE(c.open());
     Server::TServerMethods1Client proxy(c);
     auto orders = proxy.OncekiSiparisler(carino);
-    ASSERT_TRUE(orders) << orders.error().message.toStdString();
+    EXPECT_TRUE(orders) << orders.error().message.toStdString();
+    if (!orders)
+        return {};
     qint32 idno = 0;
     int newest = -1;
     for (int row = 0; row < orders->rowCount(); ++row) {
@@ -191,14 +200,25 @@ inline void expectNewestOrderHolds(Server::Connection c, qint32 carino, const Or
             newest = row;
         }
     }
-    ASSERT_GE(newest, 0);
+    EXPECT_GE(newest, 0);
+    if (newest < 0)
+        return {};
     EXPECT_EQ(orders->text(newest, orders->columnIndex(u"TESLIM")), u"Kargo ile Gönderilsin"_s);
     auto lines = proxy.SiparisAyrintisi2(carino, idno);
-    ASSERT_TRUE(lines) << lines.error().message.toStdString();
-    ASSERT_EQ(lines->rowCount(), 1);
-    EXPECT_EQ(lines->text(0, lines->columnIndex(u"BARKOD")), part.barkod);
-    EXPECT_EQ(lines->number(0, lines->columnIndex(u"MIKTAR")), 2.0 * part.koliadet);
+    EXPECT_TRUE(lines) << lines.error().message.toStdString();
     c.close();
+    if (!lines)
+        return {};
+    return std::move(*lines);
+}
+
+// The newest order of a customer as the previous orders list it holds exactly this part.
+inline void expectNewestOrderHolds(Server::Connection c, qint32 carino, const OrderedPart &part)
+{
+    const Protocol::ClientTable lines = newestOrderLines(std::move(c), carino);
+    ASSERT_EQ(lines.rowCount(), 1);
+    EXPECT_EQ(lines.text(0, lines.columnIndex(u"BARKOD")), part.barkod);
+    EXPECT_EQ(lines.number(0, lines.columnIndex(u"MIKTAR")), 2.0 * part.koliadet);
 }
 
 } // namespace E2E

@@ -15,6 +15,7 @@
 #include "client/widgets/datagrid.h"
 #include "client/widgets/gridview.h"
 #include "tests/support/appserver.h"
+#include "tests/support/testdatabase.h"
 #include "tests/support/uiwait.h"
 
 #include <QApplication>
@@ -158,14 +159,11 @@ protected:
 
     static QSqlQuery sql(const QString &statement, const QVariantList &values = {})
     {
+        // The server's own database, SQLite or PostgreSQL.
         QSqlDatabase db = QSqlDatabase::contains(u"basket-test"_s)
                               ? QSqlDatabase::database(u"basket-test"_s)
-                              : QSqlDatabase::addDatabase(u"QSQLITE"_s, u"basket-test"_s);
-        if (!db.isOpen()) {
-            db.setDatabaseName(s_server->dbPath());
-            db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=10000"_s);
-            EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-        }
+                              : Support::openDatabase(s_server->dbUrl(), u"basket-test"_s);
+        EXPECT_TRUE(db.isOpen()) << db.lastError().text().toStdString();
         QSqlQuery q(db);
         q.prepare(statement);
         for (const QVariant &v : values)

@@ -279,7 +279,8 @@ TEST_F(StockList, PopupMenuAndDoubleClick)
     for (QAction *action : menu->actions())
         captions << (action->isSeparator() ? u"-"_s : action->text());
     EXPECT_EQ(captions, (QStringList{u"Sepete Ekle"_s, u"-"_s, u"Sipariş Bakiyeleriniz"_s, u"-"_s,
-                                     u"Siparişleri Göster"_s, u"-"_s, u"Stok Hareketleri"_s}));
+                                     u"Siparişleri Göster"_s, u"-"_s, u"Stok Hareketleri"_s, u"-"_s,
+                                     u"Muadiller"_s}));
 
     QSignalSpy add(m_view, &Catalogue::StockListView::addToBasketRequested);
     QSignalSpy orders(m_view, &Catalogue::StockListView::orderMovementsRequested);

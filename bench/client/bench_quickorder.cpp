@@ -1,0 +1,138 @@
+// The quick order of a long list as the dealer sees it: 200 part codes and quantities put into
+// the window (as a paste does) to every line added to the basket and ticked, against a real
+// varsel-appserver on loopback, with the longest stall of the UI thread meanwhile (1 ms
+// heartbeat). Half the quantities are one piece over a package, so they are rounded up.
+//   B2B_APPSERVER=build-release/appserver/varsel-appserver build-release/bench/client/bench_quickorder
+#include "client/basket/quickorderwindow.h"
+#include "client/server/servermethods.h"
+#include "client/session/messagedialog.h"
+#include "protocol/largebuffers.h"
+#include "benchserver.h"
+#include "uitiming.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kLines = 200;
+
+BenchServer &fixture()
+{
+    static BenchServer f = startBenchServer({}, isDealer, u"BENCH-HIZLI"_s);
+    return f;
+}
+
+// 200 parts in stock out of any campaign, every other one asked one piece over its package.
+QString pastedList(const QString &dbPath)
+{
+    QString list = u"Parça Kodu\tMiktar\n"_s;
+    int lines = 0;
+    withBenchDatabase(dbPath, [&](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        if (!q.exec(u"SELECT barkod, koliadet FROM stoklar WHERE kampanya = 0 AND (durum > 0 OR durum2 > 0)"
+                    u" ORDER BY stokno LIMIT %1"_s.arg(kLines)))
+            return false;
+        while (q.next()) {
+            const int koli = q.value(1).toInt();
+            list += q.value(0).toString() + u'\t' + QString::number(lines % 2 ? koli + 1 : koli) + u'\n';
+            ++lines;
+        }
+        return true;
+    });
+    return lines == kLines ? list : QString();
+}
+
+void BM_QuickOrderPasteToTickedBasket(benchmark::State &state)
+{
+    BenchServer &f = fixture();
+    if (!f.error.isEmpty()) {
+        state.SkipWithError(f.error.toUtf8().constData());
+        return;
+    }
+    const QString list = pastedList(f.server->dbPath());
+    if (list.isEmpty()) {
+        state.SkipWithError("the catalogue has fewer parts in stock than the list wants");
+        return;
+    }
+    Session::ScriptedAnswerer answerer;
+    Server::TServerMethods1Client proxy(f.bagc);
+
+    std::vector<double> times;
+    double worstStall = 0;
+    int inBasket = 0;
+    int ticked = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Protocol::TSonucBilgisi copy = f.sbilgi;
+        if (!proxy.SepetHepsiniSil(copy)) {
+            state.SkipWithError("the basket could not be emptied");
+            return;
+        }
+        Basket::QuickOrderHost host;
+        host.bagc = &f.bagc;
+        host.sbilgi = &f.sbilgi;
+        host.reloadBasket = [] {};
+        Basket::QuickOrderWindow window(std::move(host));
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window)) {
+            state.SkipWithError("the window was not shown");
+            return;
+        }
+        bool added = false;
+        QObject::connect(&window, &Basket::QuickOrderWindow::resolved, &window, [&] { window.addToBasket(); });
+        QObject::connect(&window, &Basket::QuickOrderWindow::added, &window, [&] { added = true; });
+        state.ResumeTiming();
+
+        StallMeter meter;
+        window.checkText(list);
+        while (!added)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        const double ms = meter.elapsedMs();
+        meter.stop();
+        state.SetIterationTime(ms / 1000.0);
+        times.push_back(ms);
+        worstStall = std::max(worstStall, meter.longestStallMs());
+
+        state.PauseTiming();
+        auto basket = proxy.SepetVer2(f.sbilgi.FCARINO);
+        if (!basket) {
+            state.SkipWithError("the basket could not be read back");
+            return;
+        }
+        inBasket = basket->rowCount();
+        ticked = 0;
+        for (int row = 0; row < basket->rowCount(); ++row)
+            ticked += basket->number(row, basket->columnIndex(u"SEC")) == 1.0;
+        state.ResumeTiming();
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["lines"] = kLines;
+    state.counters["in_basket"] = inBasket;
+    state.counters["ticked"] = ticked;
+    state.counters["p50_ms"] = times.empty() ? 0 : times[times.size() / 2];
+    state.counters["max_ms"] = times.empty() ? 0 : times.back();
+    state.counters["max_stall_ms"] = worstStall;
+}
+BENCHMARK(BM_QuickOrderPasteToTickedBasket)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Protocol::keepLargeBuffersInHeap(); // as varsel-b2b does
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fixture().server.reset();
+    return 0;
+}
