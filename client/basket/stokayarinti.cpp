@@ -206,11 +206,26 @@ void stokayarinti::showEvent(QShowEvent *event)
     m_adet->selectAll();
 }
 
+// F4 is the button's shortcut; a key the shortcut did not take (the quantity box's
+// override, a window activated late) still reaches the dialog here.
+void stokayarinti::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier && m_muadiller->isVisible()) {
+        done(kShowEquivalents);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 bool stokayarinti::eventFilter(QObject *watched, QEvent *event)
 {
     const bool inAdet = watched == m_adet || watched == m_adet->findChild<QLineEdit *>();
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_F4 && m_muadiller->isVisible()) {
+            done(kShowEquivalents); // the quantity box would swallow the key
+            return true;
+        }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (inAdet)
                 confirm(); // at once, with the quantity as typed

@@ -133,7 +133,13 @@ TEST_F(Equivalents, TheAddDialogOfAPartOutOfStockOffersItsEquivalentsInStock)
         // The count arrives from a worker while the dialog is up.
         waitFor([&] { return d->equivalentsLabel()->text().contains(u"muadili var"_s); }, 30000);
         said = d->equivalentsLabel()->text();
-        QTest::keyClick(d, Qt::Key_F4);
+        // F4 where the keyboard is, in the quantity box; the button's shortcut clicks it a
+        // moment later, so the dialog is given that moment to close.
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_F4);
+        if (!waitFor([d] { return !d->isVisible(); }, 5000)) {
+            ADD_FAILURE() << "F4 left the add dialog open";
+            d->reject();
+        }
     });
     view.addOrChange(p);
     ASSERT_TRUE(user.ran());
