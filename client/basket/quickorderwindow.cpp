@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -227,7 +228,14 @@ void QuickOrderWindow::buildLayout()
     }
     auto *equivalents = new QShortcut(QKeySequence(Qt::Key_F4), m_grid, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(equivalents, &QShortcut::activated, this, &QuickOrderWindow::offerEquivalents);
-    resize(1200, 660);
+    // As wide as the screen allows up to what the result's columns want, so that the states
+    // and notes read whole on a 1366-pixel screen.
+    QSize size(1500, 680);
+    if (const QScreen *screen = parentWidget() ? parentWidget()->screen() : QApplication::primaryScreen()) {
+        const QRect free = screen->availableGeometry();
+        size = size.boundedTo(QSize(free.width() - 24, free.height() - 48));
+    }
+    resize(size.expandedTo(QSize(800, 480)));
     showSummary();
 }
 

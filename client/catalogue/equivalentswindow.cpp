@@ -77,9 +77,9 @@ EquivalentsWindow::EquivalentsWindow(StockRow part, QWidget *parent)
     layout->addLayout(buttons);
 
     // Wide enough for the list's columns, within the main window, centred on it.
-    QSize size(1280, 520);
+    QSize size(1600, 520);
     if (parent) {
-        size.setWidth(std::min(size.width(), parent->window()->width() - 40));
+        size.setWidth(std::min(size.width(), parent->window()->width() - 16));
         size.setHeight(std::min(size.height(), parent->window()->height() - 80));
     }
     resize(size.expandedTo(QSize(640, 320)));
