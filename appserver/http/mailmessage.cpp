@@ -112,7 +112,10 @@ QString bodyText(const OutboxMail &mail)
     const bool request = mail.operation == u"MailGonserCari"_s;
     QStringList text;
     if (request) {
-        text << u"B2B programından şifre değiştirme isteği geldi."_s << QString();
+        text << u"B2B programından şifre değiştirme isteği geldi."_s;
+        if (!mail.konu.isEmpty())
+            text << mail.konu; // whether it came from the named user's own computer
+        text << QString();
     } else {
         text << u"B2B programından müşteri mesajı:"_s << QString();
         text << decodeMessageLines(mail.konu);

@@ -18,6 +18,7 @@
 #include "appserver/store/sql.h"
 
 #include <QDateTime>
+#include <QLocale>
 
 using namespace Qt::StringLiterals;
 
@@ -37,19 +38,40 @@ constexpr int kTitleField = 1;     // baslik
 constexpr int kPasswordField = 13; // sifre
 constexpr int kUserField = 12;     // kullaniciadi
 
+// The user a computer identifier is registered for; empty when none is (or it could not be read).
+QString registeredUser(CallContext &context, const QString &computer)
+{
+    auto registered = Store::scalar(context.db.connection(),
+                                    u"SELECT k.adi FROM bilgisayarlar b JOIN kullanicilar k ON k.sirano = b.kullanici"
+                                    u" WHERE b.bilgisayarid = ?"_s,
+                                    {computer});
+    return registered && registered->isValid() ? registered->toString() : QString();
+}
+
 // Whom a mail counts against: the user whose credentials came with it, else the one the
 // computer is registered for, else the name typed into it.
 QString senderOf(CallContext &context, const Inputs &inputs)
 {
     if (context.caller)
         return context.caller->name;
-    auto registered = Store::scalar(context.db.connection(),
-                                    u"SELECT k.adi FROM bilgisayarlar b JOIN kullanicilar k ON k.sirano = b.kullanici"
-                                    u" WHERE b.bilgisayarid = ?"_s,
-                                    {textAt(inputs, 0)});
-    if (registered && registered->isValid())
-        return registered->toString();
+    if (const QString registered = registeredUser(context, textAt(inputs, 0)); !registered.isEmpty())
+        return registered;
     return textAt(inputs, kUserField).trimmed().toUpper();
+}
+
+// What the distributor reads first in a password change request: whether it came from the
+// computer of the user it names. Anyone may ask from anywhere; only a request from the
+// user's own computer is what it says.
+QString requestOrigin(CallContext &context, const Inputs &inputs)
+{
+    const QString named = textAt(inputs, kUserField).trimmed();
+    const QString registered = registeredUser(context, textAt(inputs, 0).trimmed());
+    if (registered.isEmpty())
+        return u"DİKKAT: İstek, hiçbir kullanıcıya kayıtlı olmayan bir bilgisayardan geldi."_s;
+    if (registered.compare(named, Qt::CaseInsensitive) != 0 &&
+        registered != QLocale(QLocale::Turkish, QLocale::Turkey).toUpper(named))
+        return u"DİKKAT: İstek, bu kullanıcının değil %1 kullanıcısının bilgisayarından geldi."_s.arg(registered);
+    return u"İstek, bu kullanıcıya kayıtlı bilgisayardan geldi."_s;
 }
 
 Outputs storeMail(CallContext &context, const Inputs &inputs, const char *operation, bool withMessage)
@@ -83,8 +105,9 @@ Outputs storeMail(CallContext &context, const Inputs &inputs, const char *operat
     };
 
     QString columns = u"olusturma, islem, alici, gonderildi, konu"_s;
+    // A request carries, where a message would be, where it came from.
     QVariantList binds{QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s), QString::fromLatin1(operation),
-                       kRecipient, 0, withMessage ? QVariant(message) : QVariant()};
+                       kRecipient, 0, withMessage ? QVariant(message) : QVariant(requestOrigin(context, inputs))};
     for (int i = 0; i < kFieldCount; ++i) {
         columns += u", "_s + QLatin1StringView(kFields[i]);
         binds.append(i == kPasswordField ? QString() : textAt(inputs, i));

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
@@ -136,6 +137,8 @@ TEST(MailDelivery, PasswordRequestArrivesWithoutThePassword)
     ASSERT_GT(send(server, "MailGonserCari", mailFields(u"Şifre Değiştirme İsteği"_s, u"eski-sifre-987"_s)), 0);
     const auto mails = relay.waitForMails(1);
     ASSERT_EQ(mails.size(), 1);
+    EXPECT_TRUE(Support::bodyText(mails.first().content)
+                    .contains(u"DİKKAT: İstek, hiçbir kullanıcıya kayıtlı olmayan bir bilgisayardan geldi."_s));
     EXPECT_FALSE(mails.first().startTls) << "this relay offers no STARTTLS";
     EXPECT_EQ(Support::headerValue(mails.first().content, "Subject"),
               u"Şifre Değiştirme İsteği - Öz Yedek Parça & Tic."_s);
@@ -143,6 +146,43 @@ TEST(MailDelivery, PasswordRequestArrivesWithoutThePassword)
     EXPECT_TRUE(body.contains(u"Kullanıcı Adı: ayse"_s));
     EXPECT_TRUE(body.contains(u"Kargo Ambar: Yurtiçi"_s));
     EXPECT_FALSE(body.contains(u"eski-sifre-987"_s));
+}
+
+// A password change request says whether it came from the computer of the user it names.
+TEST(MailDelivery, PasswordRequestSaysWhoseComputerItCameFrom)
+{
+    Support::MailRelay relay;
+    ASSERT_TRUE(relay.start()) << relay.error().toStdString();
+    Support::AppServer server(deliveringTo(relay));
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    ASSERT_GE(server.users().size(), 2);
+    const QString owner = server.users().at(0).name;
+    const QString other = server.users().at(1).name;
+    ASSERT_TRUE(server.registerComputer(u"PC-7"_s, owner));
+
+    struct Case
+    {
+        QString named;
+        QString says;
+    };
+    const Case cases[] = {
+        {owner.toLower(), u"İstek, bu kullanıcıya kayıtlı bilgisayardan geldi."_s},
+        {other, u"DİKKAT: İstek, bu kullanıcının değil %1 kullanıcısının bilgisayarından geldi."_s.arg(owner)},
+    };
+    for (const Case &c : cases) {
+        Values fields = mailFields(u"Şifre Değiştirme İsteği"_s, QString());
+        fields[12] = c.named;
+        ASSERT_GT(send(server, "MailGonserCari", fields), 0) << c.named.toStdString();
+    }
+    const auto mails = relay.waitForMails(2);
+    ASSERT_EQ(mails.size(), 2);
+    for (const Case &c : cases) {
+        const bool found = std::any_of(mails.cbegin(), mails.cend(), [&](const Support::RelayedMail &m) {
+            const QString body = Support::bodyText(m.content);
+            return body.contains(u"Kullanıcı Adı: "_s + c.named) && body.contains(c.says);
+        });
+        EXPECT_TRUE(found) << c.named.toStdString();
+    }
 }
 
 TEST(MailDelivery, RelayDownThenUpDeliversExactlyOnce)

@@ -42,7 +42,7 @@ protected:
 
     int outboxRows() const { return DatabaseView(*s_server).scalar(u"SELECT COUNT(*) FROM mail_kutusu"_s).toInt(); }
 
-    // The stored row of a mail: the sixteen texts, konu (null stays null), islem.
+    // The stored row of a mail: the sixteen texts, konu, islem.
     void expectStored(qint32 id, const Values &sent, const QVariant &konu, const QString &operation) const
     {
         const DatabaseView view(*s_server);
@@ -78,7 +78,10 @@ TEST_F(Mails, PasswordRequestIsStoredWithAllItsFields)
     const Values sent = fields(u"istek"_s);
     const Protocol::Value id = calls().value("MailGonserCari", sent);
     ASSERT_TRUE(std::holds_alternative<qint32>(id));
-    expectStored(std::get<qint32>(id), sent, QVariant(), u"MailGonserCari"_s);
+    // Where a message would be, the request says where it came from: no registered computer.
+    expectStored(std::get<qint32>(id), sent,
+                 u"DİKKAT: İstek, hiçbir kullanıcıya kayıtlı olmayan bir bilgisayardan geldi."_s,
+                 u"MailGonserCari"_s);
 }
 
 TEST_F(Mails, MessageIsStoredWithAllItsFieldsAndBody)
