@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 
@@ -103,28 +106,6 @@ QString insertStatement(int rows)
     for (int r = 0; r < rows; ++r)
         sql += r == 0 ? u"(?, ?, ?)"_s : u", (?, ?, ?)"_s;
     return sql;
-}
-
-std::vector<int> intersect(const std::vector<int> &candidates, const QByteArray &list)
-{
-    std::vector<int> out;
-    auto p = reinterpret_cast<const unsigned char *>(list.constData());
-    const auto end = p + list.size();
-    std::uint32_t value = 0;
-    std::size_t j = 0;
-    while (p < end && j < candidates.size()) {
-        std::uint32_t delta = 0;
-        if (!readVarint(p, end, delta))
-            break;
-        value += delta;
-        while (j < candidates.size() && std::uint32_t(candidates[j]) < value)
-            ++j;
-        if (j < candidates.size() && std::uint32_t(candidates[j]) == value) {
-            out.push_back(candidates[j]);
-            ++j;
-        }
-    }
-    return out;
 }
 
 } // namespace
@@ -273,10 +254,109 @@ QString codeForm(const QString &word)
     return code.size() >= kMinCodeLength && digit ? code : QString();
 }
 
-// A text's distinct pieces with the length of their lists, rarest first; empty when some
-// piece occurs in no part (then no part holds the text). A text of up to three characters
-// is its own one piece.
-Protocol::Expected<std::vector<std::pair<int, QString>>> piecesOf(const QSqlDatabase &db, const QString &term)
+// The decoded lists of the pieces searched lately, shared by all request threads, for the
+// index build the stamp names: a new build (its stamp changes with every rebuild) empties it,
+// so it never answers from lists the database no longer has. Bounded: past kCachedParts
+// entries in all it starts again from nothing.
+using PartList = std::shared_ptr<const std::vector<int>>;
+constexpr std::size_t kCachedParts = std::size_t(8) << 20;
+
+class ListCache
+{
+public:
+    // The lists of `pieces` (an empty list for a piece no part has), read from the database
+    // for those not kept yet.
+    Protocol::Expected<std::vector<PartList>> lists(const QSqlDatabase &db, const QString &stamp,
+                                                    const QStringList &pieces)
+    {
+        const QString key = databaseIdentity(db) + u'|' + stamp;
+        std::vector<PartList> out(std::size_t(pieces.size()));
+        QStringList missing;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_key != key) {
+                m_key = key;
+                m_lists.clear();
+                m_parts = 0;
+            }
+            for (qsizetype i = 0; i < pieces.size(); ++i) {
+                const auto found = m_lists.find(pieces.at(i));
+                if (found != m_lists.end())
+                    out[std::size_t(i)] = found->second;
+                else if (!missing.contains(pieces.at(i)))
+                    missing.append(pieces.at(i));
+            }
+        }
+        if (missing.isEmpty())
+            return out;
+
+        QString sql = u"SELECT parca, liste FROM arama_parcalari WHERE parca IN ("_s;
+        QVariantList binds;
+        for (const QString &piece : std::as_const(missing)) {
+            sql += binds.isEmpty() ? u"?"_s : u",?"_s;
+            binds.append(piece);
+        }
+        sql += u")"_s;
+        auto rows = exec(db, sql, binds);
+        if (!rows)
+            return rows.error();
+        std::unordered_map<QString, PartList> read;
+        while (rows->next()) {
+            const QByteArray bytes = rows->value(1).toByteArray();
+            read.emplace(rows->value(0).toString(), std::make_shared<const std::vector<int>>(
+                                                        decodePostings(bytes.constData(), std::size_t(bytes.size()))));
+        }
+        static const PartList none = std::make_shared<const std::vector<int>>();
+        std::lock_guard lock(m_mutex);
+        for (const QString &piece : std::as_const(missing)) {
+            const auto found = read.find(piece);
+            const PartList list = found == read.end() ? none : found->second;
+            for (qsizetype i = 0; i < pieces.size(); ++i) {
+                if (pieces.at(i) == piece)
+                    out[std::size_t(i)] = list;
+            }
+            if (m_key != key)
+                continue; // another build came meanwhile: keep nothing of this one
+            if (m_parts + list->size() > kCachedParts) {
+                m_lists.clear();
+                m_parts = 0;
+            }
+            if (m_lists.emplace(piece, list).second)
+                m_parts += list->size();
+        }
+        return out;
+    }
+
+private:
+    std::mutex m_mutex;
+    QString m_key;
+    std::unordered_map<QString, PartList> m_lists;
+    std::size_t m_parts = 0;
+};
+
+ListCache &listCache()
+{
+    static ListCache cache;
+    return cache;
+}
+
+// The index as one search reads it: the database and the stamp of its build, read once.
+struct IndexView
+{
+    const QSqlDatabase &db;
+    QString stamp;
+};
+
+struct Piece
+{
+    PartList parts; // ascending
+    std::size_t count() const { return parts->size(); }
+};
+
+// A text's distinct pieces with their lists, rarest first; empty when some piece occurs in
+// no part (then no part holds the text). A text of up to three characters is its own one
+// piece.
+Protocol::Expected<std::vector<Piece>> piecesOf(const IndexView &ix, const QString &term)
 {
     QStringList pieces;
     if (term.size() <= 3) {
@@ -288,49 +368,51 @@ Protocol::Expected<std::vector<std::pair<int, QString>>> piecesOf(const QSqlData
                 pieces.append(piece);
         }
     }
-    // Counts first (small rows), then only the lists that are read.
-    QString sql = u"SELECT parca, adet FROM arama_parcalari WHERE parca IN ("_s;
-    QVariantList binds;
-    for (const QString &piece : std::as_const(pieces)) {
-        sql += binds.isEmpty() ? u"?"_s : u",?"_s;
-        binds.append(piece);
+    auto lists = listCache().lists(ix.db, ix.stamp, pieces);
+    if (!lists)
+        return lists.error();
+    std::vector<Piece> byCount;
+    for (const PartList &list : *lists) {
+        if (list->empty())
+            return std::vector<Piece>{}; // a piece no part has
+        byCount.push_back({list});
     }
-    sql += u")"_s;
-    auto counts = exec(db, sql, binds);
-    if (!counts)
-        return counts.error();
-    std::vector<std::pair<int, QString>> byCount;
-    while (counts->next())
-        byCount.emplace_back(counts->value(1).toInt(), counts->value(0).toString());
-    if (byCount.size() < std::size_t(pieces.size()))
-        return std::vector<std::pair<int, QString>>{}; // a piece no part has
-    std::sort(byCount.begin(), byCount.end());
+    std::stable_sort(byCount.begin(), byCount.end(),
+                     [](const Piece &a, const Piece &b) { return a.count() < b.count(); });
     return byCount;
 }
 
-Protocol::Expected<QByteArray> listOf(const QSqlDatabase &db, const QString &piece)
+// Both ascending: the candidates that are in the list. A list much longer than the
+// candidates is searched by halves from where the last candidate was found.
+std::vector<int> intersect(const std::vector<int> &candidates, const std::vector<int> &list)
 {
-    auto list = scalar(db, u"SELECT liste FROM arama_parcalari WHERE parca = ?"_s, {piece});
-    if (!list)
-        return list.error();
-    return list->toByteArray();
+    std::vector<int> out;
+    out.reserve(std::min(candidates.size(), list.size()));
+    if (list.size() > 8 * candidates.size()) {
+        auto from = list.cbegin();
+        for (const int c : candidates) {
+            from = std::lower_bound(from, list.cend(), c);
+            if (from == list.cend())
+                break;
+            if (*from == c)
+                out.push_back(c);
+        }
+        return out;
+    }
+    std::set_intersection(candidates.cbegin(), candidates.cend(), list.cbegin(), list.cend(), std::back_inserter(out));
+    return out;
 }
 
 // Narrows the candidates by the lists of `pieces` (rarest first) while they are worth
 // reading: the first `always` lists whatever their length, then one that is not much longer
-// than what it could remove (a list entry costs far less to decode than a candidate to
-// check, hence the factor). With no candidates yet, the first list read gives them.
-Protocol::Expected<std::vector<int>> narrow(const QSqlDatabase &db, std::vector<int> candidates, bool fresh,
-                                            const std::vector<std::pair<int, QString>> &pieces, std::size_t always)
+// than what it could remove (a list entry costs far less to read than a candidate to check,
+// hence the factor). With no candidates yet, the first list gives them.
+std::vector<int> narrow(std::vector<int> candidates, bool fresh, const std::vector<Piece> &pieces, std::size_t always)
 {
     for (std::size_t i = 0; i < pieces.size() && (fresh || !candidates.empty()); ++i) {
-        if (!fresh && i >= always && std::size_t(pieces[i].first) > kDecodeToCheckRatio * candidates.size())
+        if (!fresh && i >= always && pieces[i].count() > kDecodeToCheckRatio * candidates.size())
             break;
-        auto list = listOf(db, pieces[i].second);
-        if (!list)
-            return list.error();
-        candidates = fresh ? decodePostings(list->constData(), std::size_t(list->size()))
-                           : intersect(candidates, *list);
+        candidates = fresh ? *pieces[i].parts : intersect(candidates, *pieces[i].parts);
         fresh = false;
     }
     return candidates;
@@ -341,45 +423,39 @@ bool holds(std::string_view text, const std::string &needle)
     return text.find(needle) != std::string_view::npos;
 }
 
-Protocol::Expected<std::shared_ptr<const SearchTexts>> currentTexts(const QSqlDatabase &db)
+Protocol::Expected<std::shared_ptr<const SearchTexts>> currentTexts(const IndexView &ix)
 {
-    auto stamp = scalar(db, u"SELECT value FROM settings WHERE key = ?"_s, {kStampKey});
-    if (!stamp)
-        return stamp.error();
-    return SearchTexts::current(db, stamp->toString());
+    return SearchTexts::current(ix.db, ix.stamp);
 }
 
 // The search by one text, folded, trimmed, ASCII and not empty: the parts whose search
 // column contains it, ascending, at most `limit`.
-Protocol::Expected<std::vector<int>> searchOne(const QSqlDatabase &db, const QString &term, int limit)
+Protocol::Expected<std::vector<int>> searchOne(const IndexView &ix, const QString &term, int limit)
 {
     std::vector<int> found;
-    if (term.size() <= 3) {
-        // The text is one piece: its list is the answer.
-        auto list = listOf(db, term);
-        if (!list)
-            return list.error();
-        return decodePostings(list->constData(), std::size_t(list->size()), std::size_t(limit));
-    }
-
-    // A longer text: its distinct three-character pieces, the rarest ones' lists intersected.
-    auto pieces = piecesOf(db, term);
+    auto pieces = piecesOf(ix, term);
     if (!pieces)
         return pieces.error();
     if (pieces->empty())
         return found;
-    auto candidates = narrow(db, {}, true, *pieces, kListsToIntersect);
-    if (!candidates)
-        return candidates.error();
-    if (candidates->empty())
+    if (term.size() <= 3) {
+        // The text is one piece: its list is the answer.
+        const std::vector<int> &list = *pieces->front().parts;
+        found.assign(list.cbegin(), list.cbegin() + qsizetype(std::min(list.size(), std::size_t(limit))));
+        return found;
+    }
+
+    // A longer text: its distinct three-character pieces, the rarest ones' lists intersected.
+    const std::vector<int> candidates = narrow({}, true, *pieces, kListsToIntersect);
+    if (candidates.empty())
         return found;
 
     // Having every piece does not make the text a substring: check each candidate's text.
-    auto texts = currentTexts(db);
+    auto texts = currentTexts(ix);
     if (!texts)
         return texts.error();
     const std::string needle = term.toStdString();
-    for (const int stokno : *candidates) {
+    for (const int stokno : candidates) {
         if (!holds((*texts)->text(stokno), needle))
             continue;
         found.push_back(stokno);
@@ -405,7 +481,7 @@ struct Word
     QString code; // codeForm(literal), or empty
     // The pieces the index is read by (rarest first): the literal's, or the code's when no
     // part holds the literal; `twoForms` when a part may hold either.
-    std::vector<std::pair<int, QString>> pieces;
+    std::vector<Piece> pieces;
     bool twoForms = false;
     std::string literalBytes;
     std::string codeBytes;
@@ -413,7 +489,7 @@ struct Word
 
 // The search by several words: every word somewhere in the part's search column (or, for a
 // word written like a code, that code without separators), ranked.
-Protocol::Expected<std::vector<int>> searchWords(const QSqlDatabase &db, const QString &term,
+Protocol::Expected<std::vector<int>> searchWords(const IndexView &ix, const QString &term,
                                                  const QStringList &typed, int limit)
 {
     std::vector<int> found;
@@ -426,12 +502,12 @@ Protocol::Expected<std::vector<int>> searchWords(const QSqlDatabase &db, const Q
         Word word;
         word.literal = text;
         word.code = codeForm(text);
-        auto pieces = piecesOf(db, word.literal);
+        auto pieces = piecesOf(ix, word.literal);
         if (!pieces)
             return pieces.error();
         word.twoForms = !pieces->empty() && !word.code.isEmpty();
         if (pieces->empty() && !word.code.isEmpty()) {
-            pieces = piecesOf(db, word.code); // only its form without separators can match
+            pieces = piecesOf(ix, word.code); // only its form without separators can match
             if (!pieces)
                 return pieces.error();
         }
@@ -454,40 +530,27 @@ Protocol::Expected<std::vector<int>> searchWords(const QSqlDatabase &db, const Q
             plain.push_back(&word);
     }
     std::sort(plain.begin(), plain.end(),
-              [](const Word *a, const Word *b) { return a->pieces.front().first < b->pieces.front().first; });
+              [](const Word *a, const Word *b) { return a->pieces.front().count() < b->pieces.front().count(); });
     std::vector<int> candidates;
     if (plain.empty()) {
         const Word &first = words.front();
-        auto byLiteral = narrow(db, {}, true, first.pieces, kListsToIntersect);
-        if (!byLiteral)
-            return byLiteral.error();
-        auto codePieces = piecesOf(db, first.code);
+        const std::vector<int> byLiteral = narrow({}, true, first.pieces, kListsToIntersect);
+        auto codePieces = piecesOf(ix, first.code);
         if (!codePieces)
             return codePieces.error();
         std::vector<int> byCode;
-        if (!codePieces->empty()) {
-            auto narrowed = narrow(db, {}, true, *codePieces, kListsToIntersect);
-            if (!narrowed)
-                return narrowed.error();
-            byCode = std::move(*narrowed);
-        }
-        candidates = unite(*byLiteral, byCode, std::size_t(-1));
+        if (!codePieces->empty())
+            byCode = narrow({}, true, *codePieces, kListsToIntersect);
+        candidates = unite(byLiteral, byCode, std::size_t(-1));
     } else {
-        auto first = narrow(db, {}, true, plain.front()->pieces, kListsToIntersect);
-        if (!first)
-            return first.error();
-        candidates = std::move(*first);
-        for (std::size_t w = 1; w < plain.size() && !candidates.empty(); ++w) {
-            auto narrowed = narrow(db, std::move(candidates), false, plain[w]->pieces, 0);
-            if (!narrowed)
-                return narrowed.error();
-            candidates = std::move(*narrowed);
-        }
+        candidates = narrow({}, true, plain.front()->pieces, kListsToIntersect);
+        for (std::size_t w = 1; w < plain.size() && !candidates.empty(); ++w)
+            candidates = narrow(std::move(candidates), false, plain[w]->pieces, 0);
     }
     if (candidates.empty())
         return found;
 
-    auto texts = currentTexts(db);
+    auto texts = currentTexts(ix);
     if (!texts)
         return texts.error();
     // Ranked: an exact code or OE number (the whole text without blanks and separators),
@@ -563,21 +626,26 @@ Protocol::Expected<std::vector<int>> searchParts(const QSqlDatabase &db, const Q
             words.append(word.toString());
         i = end + 1;
     }
+    // The build of the index this search reads, once: its lists and texts are kept for it.
+    auto stamp = scalar(db, u"SELECT value FROM settings WHERE key = ?"_s, {kStampKey});
+    if (!stamp)
+        return stamp.error();
+    const IndexView ix{db, stamp->toString()};
     if (words.size() > 1)
-        return searchWords(db, term, words, limit);
+        return searchWords(ix, term, words, limit);
 
     // One word (or only separators): the parts whose search column holds the text as typed,
     // and for a code written with separators also those that hold it without them.
     const QString one = words.isEmpty() ? term : words.front();
     if (one.size() > kMaxSearchTextLength)
         return found;
-    auto literal = searchOne(db, one, limit);
+    auto literal = searchOne(ix, one, limit);
     if (!literal)
         return literal;
     const QString code = codeForm(one);
     if (code.isEmpty())
         return literal;
-    auto byCode = searchOne(db, code, limit);
+    auto byCode = searchOne(ix, code, limit);
     if (!byCode)
         return byCode;
     return unite(*literal, *byCode, std::size_t(limit));

@@ -10,8 +10,10 @@
 #include "client/catalogue/equivalentswindow.h"
 #include "client/catalogue/folding.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSignalSpy>
 
 #include <set>
@@ -133,9 +135,10 @@ TEST_F(Equivalents, TheAddDialogOfAPartOutOfStockOffersItsEquivalentsInStock)
         // The count arrives from a worker while the dialog is up.
         waitFor([&] { return d->equivalentsLabel()->text().contains(u"muadili var"_s); }, 30000);
         said = d->equivalentsLabel()->text();
-        // F4 where the keyboard is, in the quantity box; the button's shortcut clicks it a
-        // moment later, so the dialog is given that moment to close.
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_F4);
+        // F4 in the quantity box, where the keyboard is; sent to it directly, so that what is
+        // tested is the dialog's own handling and not whether the window was active.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+        QCoreApplication::sendEvent(d->adet(), &press);
         if (!waitFor([d] { return !d->isVisible(); }, 5000)) {
             ADD_FAILURE() << "F4 left the add dialog open";
             d->reject();
