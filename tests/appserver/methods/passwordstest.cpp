@@ -1,12 +1,13 @@
 // Passwords at rest: the hash and the payment key, what the seeded rows keep, and a row from
-// before hashes that its user's next sign-in turns into one, on a real database through the
-// gate every call passes.
+// before hashes that its user's next sign-in turns into one, on a real database (SQLite, and
+// PostgreSQL in the _postgres run) through the gate every call passes.
 
 #include "appserver/methods/gate.h"
 #include "appserver/store/database.h"
 #include "appserver/store/passwords.h"
 #include "appserver/store/sql.h"
 #include "protocol/passwordhash.h"
+#include "tests/support/testdatabase.h"
 
 #include <QTemporaryDir>
 
@@ -71,15 +72,18 @@ protected:
     static void SetUpTestSuite()
     {
         s_dir = new QTemporaryDir;
+        s_place = new Support::TestDatabase(s_dir->filePath(u"p.db"_s));
+        ASSERT_FALSE(s_place->url().isEmpty()) << s_place->error().toStdString();
         Store::OpenOptions options;
         options.seedParts = 20;
-        auto opened = Store::Database::open(u"sqlite:"_s + s_dir->filePath(u"p.db"_s), options);
+        auto opened = Store::Database::open(s_place->url(), options);
         ASSERT_TRUE(opened) << opened.error().message.toStdString();
         s_db = opened->release();
     }
     static void TearDownTestSuite()
     {
         delete s_db;
+        delete s_place;
         delete s_dir;
     }
 
@@ -111,10 +115,12 @@ protected:
     }
 
     static QTemporaryDir *s_dir;
+    static Support::TestDatabase *s_place;
     static Store::Database *s_db;
 };
 
 QTemporaryDir *Passwords::s_dir = nullptr;
+Support::TestDatabase *Passwords::s_place = nullptr;
 Store::Database *Passwords::s_db = nullptr;
 
 TEST_F(Passwords, TheSeedKeepsNoPasswordAsTyped)
