@@ -200,4 +200,41 @@ TEST_F(Passwords, AHashOfWeakerSettingsIsMadeAgainAtSignIn)
     EXPECT_EQ(signIn(u"TEMSILCI2"_s, u"1234"_s).first, 200);
 }
 
+TEST(PasswordsOfAnOlderDatabase, EveryUserSignsInAndGetsHisHash)
+{
+    // A database from before hashes: no payment key column, every password as typed.
+    QTemporaryDir dir;
+    Support::TestDatabase place(dir.filePath(u"old.db"_s));
+    ASSERT_FALSE(place.url().isEmpty()) << place.error().toStdString();
+    Store::OpenOptions options;
+    options.seedParts = 20;
+    {
+        auto made = Store::Database::open(place.url(), options);
+        ASSERT_TRUE(made) << made.error().message.toStdString();
+        const QSqlDatabase db = (*made)->connection();
+        for (const QString &sql : {u"ALTER TABLE kullanicilar DROP COLUMN odeme_anahtari"_s,
+                                   u"UPDATE kullanicilar SET sifre = 'eski-' || adi"_s})
+            ASSERT_TRUE(Store::exec(db, sql)) << sql.toStdString();
+    }
+    auto opened = Store::Database::open(place.url(), options);
+    ASSERT_TRUE(opened) << opened.error().message.toStdString();
+    const QSqlDatabase db = (*opened)->connection();
+    auto names = Store::exec(db, u"SELECT adi FROM kullanicilar WHERE aktif = 1 AND demo = 1 ORDER BY sirano"_s);
+    ASSERT_TRUE(names);
+    QStringList users;
+    while (names->next())
+        users.append(names->value(0).toString());
+    ASSERT_EQ(users.size(), 6);
+    for (const QString &name : users) {
+        SCOPED_TRACE(name.toStdString());
+        Methods::Gate gate;
+        const auto verified = gate.verify(db, {name, u"eski-"_s + name}, u"192.0.2.1"_s, {}, {});
+        EXPECT_TRUE(std::holds_alternative<Methods::Caller>(verified));
+        auto row = Store::exec(db, u"SELECT sifre, odeme_anahtari FROM kullanicilar WHERE adi = ?"_s, {name});
+        ASSERT_TRUE(row && row->next());
+        EXPECT_TRUE(row->value(0).toString().startsWith(kParameters));
+        EXPECT_EQ(row->value(1).toString(), QString::fromLatin1(Protocol::paymentKey(name, u"eski-"_s + name).toHex()));
+    }
+}
+
 } // namespace
