@@ -28,8 +28,7 @@ public:
     Runs()
         : m_free(kConcurrentRuns)
     {}
-    template<typename Run>
-    auto operator()(Run run)
+    template<typename Run> auto operator()(Run run)
     {
         m_free.acquire();
         const QSemaphoreReleaser releaser(m_free);
@@ -101,9 +100,8 @@ bool passwordHashMatches(const QString &stored, const QString &password)
     if (hash.size() >= crypto_pwhash_STRBYTES)
         return false;
     const QByteArray text = password.toUtf8();
-    return runs()([&] {
-        return crypto_pwhash_str_verify(hash.constData(), text.constData(), std::size_t(text.size())) == 0;
-    });
+    return runs()(
+        [&] { return crypto_pwhash_str_verify(hash.constData(), text.constData(), std::size_t(text.size())) == 0; });
 }
 
 bool passwordHashOutdated(const QString &stored)
@@ -129,9 +127,8 @@ QByteArray paymentKey(const QString &userName, const QString &password)
     const QByteArray text = password.toUtf8();
     QByteArray key(32, Qt::Uninitialized);
     const int failed = runs()([&] {
-        return crypto_pwhash(reinterpret_cast<unsigned char *>(key.data()), std::size_t(key.size()),
-                             text.constData(), text.size(), salt, kOpsLimit, kMemLimit,
-                             crypto_pwhash_ALG_ARGON2ID13);
+        return crypto_pwhash(reinterpret_cast<unsigned char *>(key.data()), std::size_t(key.size()), text.constData(),
+                             text.size(), salt, kOpsLimit, kMemLimit, crypto_pwhash_ALG_ARGON2ID13);
     });
     return failed ? QByteArray() : key;
 }

@@ -33,8 +33,10 @@ public:
         crypto_generichash_state state;
         crypto_generichash_init(&state, m_key, sizeof m_key, 32);
         crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>(&size), sizeof size);
-        crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>(a.constData()), std::size_t(a.size()));
-        crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>(b.constData()), std::size_t(b.size()));
+        crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>(a.constData()),
+                                  std::size_t(a.size()));
+        crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>(b.constData()),
+                                  std::size_t(b.size()));
         QByteArray out(32, Qt::Uninitialized);
         crypto_generichash_final(&state, reinterpret_cast<unsigned char *>(out.data()), std::size_t(out.size()));
         return out;
@@ -104,8 +106,8 @@ void spendPasswordCheck(const QString &offered)
     static const QString nobody = [] {
         unsigned char bytes[16];
         randombytes_buf(bytes, sizeof bytes);
-        return Protocol::hashPassword(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(bytes),
-                                                                     sizeof bytes).toHex()));
+        return Protocol::hashPassword(
+            QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(bytes), sizeof bytes).toHex()));
     }();
     (void)Protocol::passwordHashMatches(nobody, offered);
 }
@@ -127,8 +129,9 @@ Protocol::Expected<Protocol::Done> renewPassword(const QSqlDatabase &db, int sir
     if (kept.hash.isEmpty() || kept.paymentKey.isEmpty())
         return Protocol::makeError(u"Şifre özeti oluşturulamadı"_s);
     auto done = inTransaction(db, [&](QSqlDatabase &tx) -> Protocol::Expected<Protocol::Done> {
-        auto updated = exec(tx, u"UPDATE kullanicilar SET sifre = ?, odeme_anahtari = ? WHERE sirano = ? AND sifre = ?"_s,
-                            {kept.hash, kept.paymentKey, sirano, stored});
+        auto updated =
+            exec(tx, u"UPDATE kullanicilar SET sifre = ?, odeme_anahtari = ? WHERE sirano = ? AND sifre = ?"_s,
+                 {kept.hash, kept.paymentKey, sirano, stored});
         if (!updated)
             return updated.error();
         return Protocol::Done{};

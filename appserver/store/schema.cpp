@@ -304,9 +304,9 @@ struct AddedColumn
     const char *definition;
 };
 const AddedColumn kAddedColumns[] = {
-    {"mail_kutusu", "deneme", "{I}"},        {"mail_kutusu", "sonraki_deneme", "{T}"},
-    {"mail_kutusu", "sunucu_cevabi", "{T}"}, {"mail_kutusu", "gonderim", "{T}"},
-    {"mail_kutusu", "kilit", "{T}"},         {"sanalpos", "islem_anahtari", "TEXT"},
+    {"mail_kutusu", "deneme", "{I}"},          {"mail_kutusu", "sonraki_deneme", "{T}"},
+    {"mail_kutusu", "sunucu_cevabi", "{T}"},   {"mail_kutusu", "gonderim", "{T}"},
+    {"mail_kutusu", "kilit", "{T}"},           {"sanalpos", "islem_anahtari", "TEXT"},
     {"kullanicilar", "odeme_anahtari", "{T}"},
 };
 

@@ -42,8 +42,8 @@ TEST(PasswordHash, HashesVerifyOnlyTheirOwnPassword)
         QString password;
         bool matches;
     } cases[] = {
-        {&made, u"1234"_s, true},     {&made, u"1235"_s, false},      {&made, u"12345"_s, false},
-        {&made, QString(), false},    {&made, u"1234 "_s, false},     {&random, u"Şifre 1"_s, true},
+        {&made, u"1234"_s, true},       {&made, u"1235"_s, false},      {&made, u"12345"_s, false},
+        {&made, QString(), false},      {&made, u"1234 "_s, false},     {&random, u"Şifre 1"_s, true},
         {&random, u"ŞİFRE 1"_s, false}, {&random, u"Sifre 1"_s, false},
     };
     for (const auto &c : cases)
@@ -170,9 +170,11 @@ TEST_F(Passwords, ARowFromBeforeHashesSignsInAndKeepsAHashFromThen)
     record.FADI = u"BAYI2"_s;
     record.FSIFRE = u"4321"_s;
     Methods::Gate gate;
-    EXPECT_TRUE(std::holds_alternative<Methods::Caller>(gate.verifyRecord(s_db->connection(), record, u"192.0.2.1"_s, {})));
+    EXPECT_TRUE(
+        std::holds_alternative<Methods::Caller>(gate.verifyRecord(s_db->connection(), record, u"192.0.2.1"_s, {})));
     record.FSIFRE = u"4321 "_s;
-    EXPECT_TRUE(std::holds_alternative<Methods::Refusal>(gate.verifyRecord(s_db->connection(), record, u"192.0.2.1"_s, {})));
+    EXPECT_TRUE(
+        std::holds_alternative<Methods::Refusal>(gate.verifyRecord(s_db->connection(), record, u"192.0.2.1"_s, {})));
 }
 
 TEST_F(Passwords, ANewPasswordLeavesNothingOfTheOldOneRemembered)

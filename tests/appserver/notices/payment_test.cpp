@@ -189,10 +189,13 @@ TEST_F(PaymentPage, RefusesAddressesNotMadeForTheCustomer)
     {
         const char *what;
         Protocol::PaymentLink link;
-    } cases[] = {{"forged customer number", forged}, {"customer of another dealer", otherCustomer},
-                 {"wrong password", wrongKey},       {"keyed with the password itself", password},
+    } cases[] = {{"forged customer number", forged},
+                 {"customer of another dealer", otherCustomer},
+                 {"wrong password", wrongKey},
+                 {"keyed with the password itself", password},
                  {"two days old", old},
-                 {"no signature", unsigned_},        {"balance changed after signing", changedBalance}};
+                 {"no signature", unsigned_},
+                 {"balance changed after signing", changedBalance}};
     for (const auto &c : cases) {
         const Support::HttpReply reply = open(c.link);
         ASSERT_TRUE(reply.ok) << c.what;
@@ -227,8 +230,9 @@ TEST_F(PaymentPage, AUserWhosePasswordIsStillKeptAsTypedPaysWithTheSameKey)
         const Support::HttpReply reply = open(l);
         ASSERT_TRUE(reply.ok) << reply.error;
         EXPECT_EQ(reply.status, 200) << reply.body;
-        EXPECT_TRUE(db.scalar(u"SELECT sifre FROM kullanicilar WHERE adi = ?"_s, {name}).toString().startsWith(
-            u"$argon2id$"_s));
+        EXPECT_TRUE(db.scalar(u"SELECT sifre FROM kullanicilar WHERE adi = ?"_s, {name})
+                        .toString()
+                        .startsWith(u"$argon2id$"_s));
         EXPECT_EQ(db.scalar(u"SELECT odeme_anahtari FROM kullanicilar WHERE adi = ?"_s, {name}).toString(),
                   QString::fromLatin1(Protocol::paymentKey(name, u"8642"_s).toHex()));
     }
