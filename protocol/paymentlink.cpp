@@ -13,11 +13,10 @@ QByteArray paymentSignedText(const PaymentLink &link)
            link.bakiye.toUtf8() + '\n' + link.kullanici.toUtf8() + '\n' + QByteArray::number(link.zaman);
 }
 
-QString paymentSignature(const PaymentLink &link, const QString &password)
+QString paymentSignature(const PaymentLink &link, const QByteArray &key)
 {
     return QString::fromLatin1(
-        QMessageAuthenticationCode::hash(paymentSignedText(link), password.toUtf8(), QCryptographicHash::Sha256)
-            .toHex());
+        QMessageAuthenticationCode::hash(paymentSignedText(link), key, QCryptographicHash::Sha256).toHex());
 }
 
 QUrl paymentAddress(const QString &base, const PaymentLink &link)

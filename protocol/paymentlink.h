@@ -17,12 +17,14 @@ struct PaymentLink
     QString bakiye;    // balance, as CariDurumVer gave it
     QString kullanici; // the signing user
     qint64 zaman = 0;  // seconds since 1970 (UTC) when the address was made
-    QString imza;      // hex HMAC-SHA256 of the fields above, keyed with the user's password
+    QString imza;      // hex HMAC-SHA256 of the fields above, keyed with the user's payment key
 };
 
 // The text that is signed: the fields in a fixed order, one per line.
 QByteArray paymentSignedText(const PaymentLink &link);
-QString paymentSignature(const PaymentLink &link, const QString &password);
+// key: the signing user's paymentKey (passwordhash.h), never the password itself, so an
+// address that is seen gives no password: each guess at it costs a whole Argon2id run.
+QString paymentSignature(const PaymentLink &link, const QByteArray &key);
 
 // https://HOST/tahsilkart.html?carino=..&sube=MERKEZ&firmasi=..&bakiye=..&kullanici=..&zaman=..&imza=..
 // in this order, every value percent-encoded as a query value (so "&", "#", "+" and blanks

@@ -4,7 +4,9 @@
 
 #include "appserver/methods/caller.h"
 #include "appserver/store/database.h"
+#include "appserver/store/passwords.h"
 #include "appserver/store/sql.h"
+#include "protocol/passwordhash.h"
 #include "protocol/paymentlink.h"
 
 #include <QDateTime>
@@ -108,14 +110,20 @@ Protocol::Expected<Protocol::Done> checkLink(Store::Database &db, const Protocol
         return Protocol::makeError(u"Ödeme sayfasının süresi dolmuş."_s);
     QSqlDatabase connection = db.connection();
     auto user = Store::exec(connection,
-                            u"SELECT sirano, adi, sifre, tipi, COALESCE(carino, 0), COALESCE(saticino, 0)"
-                            u" FROM kullanicilar WHERE adi = ? AND aktif = 1"_s,
+                            u"SELECT sirano, adi, sifre, tipi, COALESCE(carino, 0), COALESCE(saticino, 0),"
+                            u" odeme_anahtari FROM kullanicilar WHERE adi = ? AND aktif = 1"_s,
                             {link.kullanici});
     if (!user)
         return user.error();
     if (!user->next())
         return refused();
-    const QString expected = Protocol::paymentSignature(link, user->value(2).toString());
+    // Signed with the user's payment key, which the program made from his password and the
+    // row keeps beside its hash: the address gives away neither.
+    const QByteArray key =
+        Store::paymentKeyOf(user->value(1).toString(), user->value(2).toString(), user->value(6).toString());
+    if (key.isEmpty())
+        return refused();
+    const QString expected = Protocol::paymentSignature(link, key);
     if (!sameText(expected.toLatin1(), link.imza.toLatin1()))
         return refused();
     Methods::Caller caller;
@@ -124,6 +132,13 @@ Protocol::Expected<Protocol::Done> checkLink(Store::Database &db, const Protocol
     caller.userType = user->value(3).toInt();
     caller.ownCustomer = user->value(4).toInt();
     caller.repNo = user->value(5).toInt();
+    // A row that still keeps the password as typed keeps its hash and key from now on.
+    const QString stored = user->value(2).toString();
+    user->finish();
+    if (!Protocol::isPasswordHash(stored)) {
+        if (auto done = Store::renewPassword(connection, caller.sirano, caller.name, stored, stored); !done)
+            qWarning("Şifre özeti yazılamadı (kullanıcı %d): %s", caller.sirano, qUtf8Printable(done.error().message));
+    }
     if (!Methods::mayUseCustomer(connection, caller, link.carino))
         return refused();
     return Protocol::Done{};

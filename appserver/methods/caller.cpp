@@ -1,5 +1,6 @@
 #include "caller.h"
 
+#include "appserver/store/passwords.h"
 #include "appserver/store/sql.h"
 
 using namespace Qt::StringLiterals;
@@ -27,13 +28,14 @@ Protocol::Expected<Caller> authenticate(const QSqlDatabase &db, const Protocol::
         return query.error();
     if (!query->next())
         return refused();
-    // Names are kept in upper case, as the login types them; the password as it was set. An
-    // inactive user hears so whatever password he gave, so the answer tells nothing of it.
+    // Names are kept in upper case, as the login types them. An inactive user hears so
+    // whatever password he gave, so the answer tells nothing of it. The gate checked this
+    // record's password before the call, so it is found right here without another run.
     if (query->value(1).toString() != record->FADI.trimmed().toUpper())
         return refused();
     if (query->value(3).toInt() != 1)
         return Protocol::makeError(u"Kullanıcı hesabı etkin değil"_s);
-    if (query->value(2).toString() != record->FSIFRE)
+    if (!Store::passwordMatches(query->value(2).toString(), record->FSIFRE))
         return refused();
     Caller caller;
     caller.sirano = query->value(0).toInt();
@@ -41,6 +43,7 @@ Protocol::Expected<Caller> authenticate(const QSqlDatabase &db, const Protocol::
     caller.userType = query->value(4).toInt();
     caller.ownCustomer = query->value(5).toInt();
     caller.repNo = query->value(6).toInt();
+    caller.password = record->FSIFRE;
     return caller;
 }
 

@@ -19,6 +19,9 @@ struct Caller
     int ownCustomer = 0; // a dealer's own account
     int repNo = 0;       // a representative's own number
     bool active = true;  // only the login learns of an inactive user; every other call refuses him
+    // The password the caller's credentials carried and the server found right: the login
+    // compares what it typed with it, so it is what is answered, never what the server keeps.
+    QString password;
     bool representative() const { return userType == 1 || userType == 2; }
 };
 

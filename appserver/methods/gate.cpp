@@ -1,5 +1,6 @@
 #include "gate.h"
 
+#include "appserver/store/passwords.h"
 #include "appserver/store/sql.h"
 
 #include <QCryptographicHash>
@@ -32,19 +33,6 @@ QString inactiveUser()
     return u"Kullanıcı hesabı etkin değil"_s;
 }
 
-// Compares the whole of both, so the time taken does not tell how much of a guess was right.
-bool equalConstantTime(const QString &typed, const QString &stored)
-{
-    const QByteArray a = typed.toUtf8();
-    const QByteArray b = stored.toUtf8();
-    if (a.size() != b.size() || b.isEmpty())
-        return false;
-    unsigned char diff = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
-}
-
 Refusal throttled(const LoginThrottle::Decision &d)
 {
     Refusal r;
@@ -63,7 +51,7 @@ Protocol::Expected<std::optional<QSqlQuery>> userRow(const QSqlDatabase &db, con
     auto query = Store::exec(db,
                              u"SELECT k.sirano, k.adi, k.sifre, k.aktif, k.tipi, COALESCE(k.carino, 0),"
                              u" COALESCE(k.saticino, 0), (SELECT COUNT(*) FROM bilgisayarlar b"
-                             u" WHERE b.bilgisayarid = ? AND b.kullanici = k.sirano)"
+                             u" WHERE b.bilgisayarid = ? AND b.kullanici = k.sirano), k.odeme_anahtari"
                              u" FROM kullanicilar k WHERE k."_s +
                                  where,
                              {computerId, bind});
@@ -82,6 +70,18 @@ void readUser(const QSqlQuery &q, Caller &caller)
     caller.userType = q.value(4).toInt();
     caller.ownCustomer = q.value(5).toInt();
     caller.repNo = q.value(6).toInt();
+}
+
+// A user who signed in on a row that keeps his password as typed, or a hash of older settings,
+// gets the hash of today's settings; the call is answered whether or not that could be written
+// (the next sign-in tries again).
+void renewIfDue(const QSqlDatabase &db, const QString &stored, const QString &storedKey, const Caller &caller,
+                const QString &password)
+{
+    if (!Store::passwordNeedsRenewal(stored, storedKey))
+        return;
+    if (auto done = Store::renewPassword(db, caller.sirano, caller.name, stored, password); !done)
+        qWarning("Şifre özeti yazılamadı (kullanıcı %d): %s", caller.sirano, qUtf8Printable(done.error().message));
 }
 
 } // namespace
@@ -153,7 +153,10 @@ std::variant<Caller, Refusal> Gate::check(const Stored &user, const QString &key
             return throttled(decision);
         }
     }
-    if (!user.found || !equalConstantTime(password, user.password)) {
+    // A name without a user costs a guesser what a wrong password does.
+    if (!user.found)
+        Store::spendPasswordCheck(password);
+    if (!user.found || !Store::passwordMatches(user.password, password)) {
         for (int i = 0; i < used; ++i)
             counts[i].throttle->failed(*counts[i].key, now);
         return Refusal{401, wrongCredentials(), {}};
@@ -196,15 +199,20 @@ std::variant<Caller, Refusal> Gate::verify(const QSqlDatabase &db, const Credent
         user.found = true;
         user.fromHisComputer = !computerId.isEmpty() && q.value(7).toInt() > 0;
         user.password = q.value(2).toString();
+        user.paymentKey = q.value(8).toString();
         readUser(q, user.caller);
+        user.caller.password = credentials.password;
+        (**row).finish(); // its row is read: a renewal below writes on the same connection
     }
     if (inactive == Inactive::Refused) {
         if (auto refusal = refusedInactive(user, credentials.password))
             return *refusal;
     }
     auto checked = check(user, name, credentials.password, address, now);
-    if (const Caller *caller = std::get_if<Caller>(&checked))
+    if (const Caller *caller = std::get_if<Caller>(&checked)) {
+        renewIfDue(db, user.password, user.paymentKey, *caller, credentials.password);
         keep(keptAs, *caller, now);
+    }
     return checked;
 }
 
@@ -230,7 +238,10 @@ std::variant<Caller, Refusal> Gate::verifyRecord(const QSqlDatabase &db, const P
         user.found = key == name;
         user.fromHisComputer = !record.FBILGISAYARID.isEmpty() && q.value(7).toInt() > 0;
         user.password = q.value(2).toString();
+        user.paymentKey = q.value(8).toString();
         readUser(q, user.caller);
+        user.caller.password = record.FSIFRE;
+        (**row).finish(); // its row is read: a renewal below writes on the same connection
     }
     if (auto refusal = refusedInactive(user, record.FSIFRE))
         return *refusal;
@@ -240,6 +251,7 @@ std::variant<Caller, Refusal> Gate::verifyRecord(const QSqlDatabase &db, const P
             refusal->message = invalidRecord();
         return checked;
     }
+    renewIfDue(db, user.password, user.paymentKey, std::get<Caller>(checked), record.FSIFRE);
     keep(keptAs, std::get<Caller>(checked), now);
     return checked;
 }

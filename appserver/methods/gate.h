@@ -102,7 +102,8 @@ private:
     {
         bool found = false;
         bool fromHisComputer = false; // the request's computer identifier is registered for him
-        QString password;
+        QString password;             // as the row keeps it: a hash, or from before hashes as typed
+        QString paymentKey;           // the row's
         Caller caller;
     };
     std::variant<Caller, Refusal> check(const Stored &user, const QString &key, const QString &password,

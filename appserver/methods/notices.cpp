@@ -135,7 +135,8 @@ Outputs mobilCariBilgisiGetir(CallContext &context, const Inputs &inputs)
         return answer(std::monostate{});
     auto query = Store::exec(
         context.db.connection(),
-        u"SELECT k.sirano, k.adi, k.sifre, k.email, COALESCE(c.carino, 0), COALESCE(c.carikod, ''),"
+        // The third column stands where the password was: the row keeps only its hash now.
+        u"SELECT k.sirano, k.adi, '', k.email, COALESCE(c.carino, 0), COALESCE(c.carikod, ''),"
         u" COALESCE(c.cariadi, ''), COALESCE(c.adres1, ''), COALESCE(c.adres2, ''), COALESCE(c.ilce, ''),"
         u" COALESCE(c.il, ''), COALESCE(c.ulke, ''), COALESCE(c.tel1, ''), COALESCE(c.tel2, ''), COALESCE(c.gsm, ''),"
         u" COALESCE(c.fax1, ''), COALESCE(c.fax2, ''), COALESCE(c.email, ''), COALESCE(c.vergidairesi, ''),"
@@ -157,7 +158,7 @@ Outputs mobilCariBilgisiGetir(CallContext &context, const Inputs &inputs)
     if (!context.caller || context.caller->sirano != query->value(0).toInt())
         return answer(std::move(card));
     card.FKULLANICIADI = v(1);
-    card.FSIFRE = v(2);
+    card.FSIFRE = context.caller->password; // what he proved; the row keeps only its hash
     card.FMAIL = v(3);
     card.FCARINO = query->value(4).toInt();
     card.FCARIKOD = v(5);

@@ -49,7 +49,8 @@ Protocol::Expected<std::vector<Protocol::Value>> buyukGetir(CallContext &context
     }
     record.FSirano = u.sirano;
     record.FADI = u.name;
-    record.FSIFRE = u.password;
+    // The password his credentials proved: the row keeps only its hash.
+    record.FSIFRE = context.caller->password;
     record.FAKTIF = u.active;
     record.FKullanicimail = u.email;
     record.FMusteriTipi = u.userType;

@@ -4,8 +4,12 @@
 #include "batch.h"
 #include "context.h"
 #include "random.h"
+#include "seed.h"
+
+#include "protocol/passwordhash.h"
 
 #include <QStringView>
+#include <QtConcurrent/QtConcurrentMap>
 
 using namespace Qt::StringLiterals;
 
@@ -103,7 +107,51 @@ const DemoUser kDemoUsers[] = {
     {u"PASIF", 3, 4, 0, false, u"pasif@ornekoto.com.tr"},
 };
 
+// A user row as it is inserted (sifre still the password), and whether its payment key is made.
+struct UserRow
+{
+    QVariantList values; // sirano, adi, sifre, aktif, tipi, email, carino, saticino, demo
+    bool withPaymentKey = false;
+};
+
+Protocol::Expected<Protocol::Done> insertUsers(Context &context, QList<UserRow> rows)
+{
+    Random salts(0x5EED0007);
+    for (UserRow &row : rows) {
+        QByteArray salt(Protocol::kSaltBytes, Qt::Uninitialized);
+        for (char &byte : salt)
+            byte = char(salts.below(256));
+        row.values.append(salt);
+    }
+    // Each hash is a whole Argon2id run: they are made on every core.
+    const QList<QVariantList> made = QtConcurrent::blockingMapped(rows, [](const UserRow &row) {
+        const QString name = row.values.at(1).toString();
+        const QString password = row.values.at(2).toString();
+        QVariantList values = row.values.mid(0, 9);
+        if (!password.isEmpty())
+            values[2] = Protocol::hashPasswordWithSalt(password, row.values.at(9).toByteArray());
+        values.append(row.withPaymentKey ? QString::fromLatin1(Protocol::paymentKey(name, password).toHex())
+                                         : QString());
+        return values;
+    });
+    BatchInserter users(context.db, u"kullanicilar"_s,
+                        {u"sirano"_s, u"adi"_s, u"sifre"_s, u"aktif"_s, u"tipi"_s, u"email"_s, u"carino"_s,
+                         u"saticino"_s, u"demo"_s, u"odeme_anahtari"_s});
+    for (int i = 0; i < made.size(); ++i) {
+        const bool failed = !rows.at(i).values.at(2).toString().isEmpty() && made.at(i).at(2).toString().isEmpty();
+        if (failed || (rows.at(i).withPaymentKey && made.at(i).at(9).toString().isEmpty()))
+            return Protocol::makeError(u"Şifre özeti oluşturulamadı"_s);
+        users.add(made.at(i));
+    }
+    return users.finish();
+}
+
 } // namespace
+
+QString demoPassword()
+{
+    return u"1234"_s;
+}
 
 Protocol::Expected<Protocol::Done> seedAccounts(Context &context)
 {
@@ -223,17 +271,18 @@ Protocol::Expected<Protocol::Done> seedAccounts(Context &context)
         return done;
 
     // Users: the demo users first (their numbers are stable), then one user per other customer.
-    BatchInserter users(
-        context.db, u"kullanicilar"_s,
-        {u"sirano"_s, u"adi"_s, u"sifre"_s, u"aktif"_s, u"tipi"_s, u"email"_s, u"carino"_s, u"saticino"_s, u"demo"_s});
+    // The demo users' passwords are kept as hashes with salts of a generator of their own, so
+    // the rest of the data does not move, and their payment keys are made here.
+    QList<UserRow> rows;
     int sirano = 0;
     QMap<int, int> repUser; // saticino → the user who orders for his customers
     for (const DemoUser &user : kDemoUsers) {
         ++sirano;
         const QVariant carino = user.customer > 0 ? QVariant(user.customer) : QVariant(QMetaType::fromType<int>());
         const QVariant saticino = user.rep > 0 ? QVariant(user.rep) : QVariant(QMetaType::fromType<int>());
-        users.add({sirano, user.name.toString(), u"1234"_s, user.active ? 1 : 0, user.type, user.email.toString(),
-                   carino, saticino, 1});
+        rows.append({{sirano, user.name.toString(), demoPassword(), user.active ? 1 : 0, user.type,
+                      user.email.toString(), carino, saticino, 1},
+                     true});
         if (user.customer > 0)
             context.customers[user.customer - 1].userSirano = sirano;
         if (user.rep > 0 && !repUser.contains(user.rep))
@@ -243,13 +292,18 @@ Protocol::Expected<Protocol::Done> seedAccounts(Context &context)
         if (customer.userSirano != 0)
             continue;
         ++sirano;
-        users.add({sirano, QString(u"CARI"_s + QString::number(customer.carino)), digits(random, 4), 1, 3,
-                   QString(u"cari"_s + QString::number(customer.carino) + u"@ornekoto.com.tr"_s), customer.carino,
-                   QVariant(QMetaType::fromType<int>()), 0});
+        // These users stand behind the order history and sign in nowhere: they have no
+        // password (an empty one never matches) until the distributor gives them one. The
+        // four digits are still drawn, so every later draw of the generator stays as it was.
+        (void)digits(random, 4);
+        rows.append({{sirano, QString(u"CARI"_s + QString::number(customer.carino)), QString(), 1, 3,
+                      QString(u"cari"_s + QString::number(customer.carino) + u"@ornekoto.com.tr"_s), customer.carino,
+                      QVariant(QMetaType::fromType<int>()), 0},
+                     false});
         // Most orders of a customer without a demo user are taken by its representative.
         customer.userSirano = random.percent(70) ? repUser.value(customer.saticino, sirano) : sirano;
     }
-    return users.finish();
+    return insertUsers(context, rows);
 }
 
 } // namespace Seed

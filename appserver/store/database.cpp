@@ -7,6 +7,7 @@
 #include "walwatch.h"
 
 #include "appserver/seed/seed.h"
+#include "protocol/passwordhash.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -350,7 +351,10 @@ QList<DemoUser> Database::demoUsers()
     while (query->next()) {
         DemoUser user;
         user.name = query->value(0).toString();
-        user.password = query->value(1).toString();
+        // A demo user keeps his password as a hash, made of the one the demo data gives them
+        // all; a row set by hand may still keep it as typed.
+        const QString stored = query->value(1).toString();
+        user.password = Protocol::isPasswordHash(stored) ? Seed::demoPassword() : stored;
         user.userType = query->value(2).toInt();
         user.customerNo = query->value(3).toInt();
         user.customerName = query->value(4).toString();

@@ -24,8 +24,11 @@
 //                                    vadekontrolay (overdue check), tlborc / tlalacak (sums of
 //                                    cari_hareketler.borc / alacak; whoever writes a movement
 //                                    updates them in the same transaction).
-//   kullanicilar                     users: sirano (FSirano), adi (upper case), sifre (kept as
-//                                    typed: the session record carries it), aktif (1/0), tipi
+//   kullanicilar                     users: sirano (FSirano), adi (upper case), sifre (an
+//                                    Argon2id hash, "$argon2id$..."; a row from before hashes
+//                                    keeps the password as typed until its user signs in),
+//                                    odeme_anahtari (hex key his payment addresses are signed
+//                                    with, see passwords.h), aktif (1/0), tipi
 //                                    (MusteriTipi 1..4: 1, 2 representatives, 3, 4 dealers),
 //                                    email, carino (a dealer's account), saticino (a
 //                                    representative's own number), demo (listed by `users`).
@@ -158,7 +161,7 @@ const char *const kStatements[] = {
     "CREATE TABLE kullanicilar (sirano {ID}, adi TEXT NOT NULL UNIQUE, sifre {T},"
     " aktif INTEGER NOT NULL DEFAULT 1, tipi INTEGER NOT NULL CHECK (tipi BETWEEN 1 AND 4),"
     " email {T}, carino INTEGER REFERENCES cariler (carino),"
-    " saticino INTEGER REFERENCES saticilar (saticino), demo {I})",
+    " saticino INTEGER REFERENCES saticilar (saticino), demo {I}, odeme_anahtari {T})",
 
     "CREATE TABLE bilgisayarlar (bilgisayarid TEXT PRIMARY KEY,"
     " kullanici INTEGER NOT NULL REFERENCES kullanicilar (sirano) ON DELETE CASCADE,"
@@ -301,9 +304,10 @@ struct AddedColumn
     const char *definition;
 };
 const AddedColumn kAddedColumns[] = {
-    {"mail_kutusu", "deneme", "{I}"},        {"mail_kutusu", "sonraki_deneme", "{T}"},
-    {"mail_kutusu", "sunucu_cevabi", "{T}"}, {"mail_kutusu", "gonderim", "{T}"},
-    {"mail_kutusu", "kilit", "{T}"},         {"sanalpos", "islem_anahtari", "TEXT"},
+    {"mail_kutusu", "deneme", "{I}"},          {"mail_kutusu", "sonraki_deneme", "{T}"},
+    {"mail_kutusu", "sunucu_cevabi", "{T}"},   {"mail_kutusu", "gonderim", "{T}"},
+    {"mail_kutusu", "kilit", "{T}"},           {"sanalpos", "islem_anahtari", "TEXT"},
+    {"kullanicilar", "odeme_anahtari", "{T}"},
 };
 
 } // namespace

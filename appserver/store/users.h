@@ -14,7 +14,6 @@ struct SessionUser
 {
     int sirano = 0;
     QString name;
-    QString password;
     int active = 0;
     int userType = 0;
     QString email;

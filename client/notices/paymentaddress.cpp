@@ -1,5 +1,6 @@
 #include "paymentaddress.h"
 
+#include "protocol/passwordhash.h"
 #include "protocol/paymentlink.h"
 
 using namespace Qt::StringLiterals;
@@ -14,7 +15,9 @@ QUrl paymentPageAddress(const QUrl &host, const Protocol::TSonucBilgisi &bilgi, 
     link.bakiye = bakiye;
     link.kullanici = bilgi.FADI;
     link.zaman = now;
-    link.imza = Protocol::paymentSignature(link, bilgi.FSIFRE);
+    // Never keyed with the password itself: an address left in a browser's history must not
+    // give it away to a quick search of four digits.
+    link.imza = Protocol::paymentSignature(link, Protocol::paymentKey(bilgi.FADI, bilgi.FSIFRE));
     return Protocol::paymentAddress(host.toString(QUrl::RemoveQuery | QUrl::RemoveFragment), link);
 }
 

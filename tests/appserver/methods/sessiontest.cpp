@@ -61,6 +61,7 @@ protected:
         auto registered =
             Store::scalar(m_db->connection(), u"SELECT kullanici FROM bilgisayarlar WHERE bilgisayarid = ?"_s, {id});
         owner.sirano = registered && registered->isValid() ? registered->toInt() : -1;
+        owner.password = u"1234"_s; // what his credentials proved
         auto result = call({id}, asOwner ? &owner : nullptr);
         EXPECT_TRUE(result) << (result ? std::string() : result.error().message.toStdString());
         if (!result || result->size() != 1 || !std::holds_alternative<Protocol::TSonucBilgisi>(result->front())) {

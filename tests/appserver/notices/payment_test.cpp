@@ -5,12 +5,14 @@
 #include "tests/appserver/account/methodcalls.h"
 #include "tests/support/httpclient.h"
 
+#include "protocol/passwordhash.h"
 #include "protocol/paymentlink.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
@@ -67,6 +69,7 @@ protected:
             if (user.userType >= 3 && user.customerNo > 0 && s_dealer.name.isEmpty())
                 s_dealer = user;
         }
+        s_key = Protocol::paymentKey(s_dealer.name, s_dealer.password);
     }
     static void TearDownTestSuite()
     {
@@ -89,7 +92,7 @@ protected:
         l.bakiye = balance;
         l.kullanici = s_dealer.name;
         l.zaman = QDateTime::currentSecsSinceEpoch();
-        l.imza = Protocol::paymentSignature(l, s_dealer.password);
+        l.imza = Protocol::paymentSignature(l, s_key);
         return l;
     }
 
@@ -123,10 +126,12 @@ protected:
 
     static Support::AppServer *s_server;
     static Support::DemoUser s_dealer;
+    static QByteArray s_key; // the dealer's payment key, as the program makes it
 };
 
 Support::AppServer *PaymentPage::s_server = nullptr;
 Support::DemoUser PaymentPage::s_dealer;
+QByteArray PaymentPage::s_key;
 
 TEST_F(PaymentPage, ShowsNameAndBalanceWhole)
 {
@@ -165,13 +170,16 @@ TEST_F(PaymentPage, RefusesAddressesNotMadeForTheCustomer)
     forged.carino += 1;
     // Signed anew by the dealer, but for a customer who is not his.
     Protocol::PaymentLink otherCustomer = forged;
-    otherCustomer.imza = Protocol::paymentSignature(otherCustomer, s_dealer.password);
-    // Signed with a wrong password, too old, or without a signature.
+    otherCustomer.imza = Protocol::paymentSignature(otherCustomer, s_key);
+    // Signed with a wrong password's key, with the password itself (as addresses once were),
+    // too old, or without a signature.
     Protocol::PaymentLink wrongKey = link();
-    wrongKey.imza = Protocol::paymentSignature(wrongKey, u"tahmin"_s);
+    wrongKey.imza = Protocol::paymentSignature(wrongKey, Protocol::paymentKey(s_dealer.name, u"tahmin"_s));
+    Protocol::PaymentLink password = link();
+    password.imza = Protocol::paymentSignature(password, s_dealer.password.toUtf8());
     Protocol::PaymentLink old = link();
     old.zaman -= 2 * 24 * 3600;
-    old.imza = Protocol::paymentSignature(old, s_dealer.password);
+    old.imza = Protocol::paymentSignature(old, s_key);
     Protocol::PaymentLink unsigned_ = link();
     unsigned_.imza.clear();
     Protocol::PaymentLink changedBalance = link();
@@ -181,14 +189,52 @@ TEST_F(PaymentPage, RefusesAddressesNotMadeForTheCustomer)
     {
         const char *what;
         Protocol::PaymentLink link;
-    } cases[] = {{"forged customer number", forged}, {"customer of another dealer", otherCustomer},
-                 {"wrong password", wrongKey},       {"two days old", old},
-                 {"no signature", unsigned_},        {"balance changed after signing", changedBalance}};
+    } cases[] = {{"forged customer number", forged},
+                 {"customer of another dealer", otherCustomer},
+                 {"wrong password", wrongKey},
+                 {"keyed with the password itself", password},
+                 {"two days old", old},
+                 {"no signature", unsigned_},
+                 {"balance changed after signing", changedBalance}};
     for (const auto &c : cases) {
         const Support::HttpReply reply = open(c.link);
         ASSERT_TRUE(reply.ok) << c.what;
         EXPECT_EQ(reply.status, 403) << c.what;
         EXPECT_EQ(reply.body.find("kartno"), std::string::npos) << c.what << ": no payment form";
+    }
+    EXPECT_NE(open(old).body.find("süresi dolmuş"), std::string::npos) << "an old address says why it is refused";
+}
+
+TEST_F(PaymentPage, AUserWhosePasswordIsStillKeptAsTypedPaysWithTheSameKey)
+{
+    // A row from before hashes: the server makes the key from the password it still has, and
+    // keeps the hash and the key from then on.
+    const QString name = u"BAYI2"_s;
+    {
+        DatabaseView writable(*s_server, true);
+        QSqlQuery q(writable.db());
+        ASSERT_TRUE(q.exec(u"UPDATE kullanicilar SET sifre = '8642', odeme_anahtari = '' WHERE adi = 'BAYI2'"_s));
+    }
+    DatabaseView db(*s_server);
+    const int carino = db.scalar(u"SELECT carino FROM kullanicilar WHERE adi = ?"_s, {name}).toInt();
+    ASSERT_GT(carino, 0);
+    Protocol::PaymentLink l;
+    l.carino = carino;
+    l.firmasi = u"İkinci Bayi"_s;
+    l.bakiye = u"10.00"_s;
+    l.kullanici = name;
+    l.zaman = QDateTime::currentSecsSinceEpoch();
+    l.imza = Protocol::paymentSignature(l, Protocol::paymentKey(name, u"8642"_s));
+    for (int time = 0; time < 2; ++time) {
+        SCOPED_TRACE(time == 0 ? "kept as typed" : "kept as a hash");
+        const Support::HttpReply reply = open(l);
+        ASSERT_TRUE(reply.ok) << reply.error;
+        EXPECT_EQ(reply.status, 200) << reply.body;
+        EXPECT_TRUE(db.scalar(u"SELECT sifre FROM kullanicilar WHERE adi = ?"_s, {name})
+                        .toString()
+                        .startsWith(u"$argon2id$"_s));
+        EXPECT_EQ(db.scalar(u"SELECT odeme_anahtari FROM kullanicilar WHERE adi = ?"_s, {name}).toString(),
+                  QString::fromLatin1(Protocol::paymentKey(name, u"8642"_s).toHex()));
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "client/notices/mailbody.h"
 #include "client/notices/paymentaddress.h"
+#include "protocol/passwordhash.h"
 #include "protocol/paymentlink.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,7 @@ TEST(PaymentAddress, EveryValueArrivesWhole)
     bilgi.FCARINO = 1042;
     bilgi.FADI = u"BAYİ 1"_s;
     bilgi.FSIFRE = u"şifre&1"_s;
+    const QByteArray key = Protocol::paymentKey(bilgi.FADI, bilgi.FSIFRE);
     for (const QString &name : names) {
         bilgi.FCariAdi = name;
         const QUrl url = paymentPageAddress(QUrl(u"https://odeme.varsel.test"_s), bilgi, u"-1.234,50"_s, 1700000000);
@@ -73,8 +75,10 @@ TEST(PaymentAddress, EveryValueArrivesWhole)
         EXPECT_EQ(link.bakiye, u"-1.234,50"_s);
         EXPECT_EQ(link.kullanici, u"BAYİ 1"_s);
         EXPECT_EQ(link.zaman, 1700000000);
-        EXPECT_EQ(link.imza, Protocol::paymentSignature(link, bilgi.FSIFRE));
-        EXPECT_NE(link.imza, Protocol::paymentSignature(link, u"başka"_s));
+        // Signed with the key made of the password, never with the password itself.
+        EXPECT_EQ(link.imza, Protocol::paymentSignature(link, key));
+        EXPECT_NE(link.imza, Protocol::paymentSignature(link, bilgi.FSIFRE.toUtf8()));
+        EXPECT_NE(link.imza, Protocol::paymentSignature(link, Protocol::paymentKey(bilgi.FADI, u"başka"_s)));
     }
 }
 
