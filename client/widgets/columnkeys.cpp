@@ -3,6 +3,7 @@
 #include "turkishtext.h"
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 #include <unordered_map>
 
@@ -78,32 +79,47 @@ ColumnKeys::ColumnKeys(const Protocol::ClientTable &table, int column)
     }
     case ColumnKind::Bytes: break;
     }
+    orderKeys();
 }
 
-int ColumnKeys::compare(int a, int b) const
+namespace {
+
+// A number's bits turned so that unsigned order is numeric order (zero of either sign alike).
+std::uint64_t orderedBits(double x)
+{
+    if (x == 0)
+        x = 0; // -0 and 0 are equal
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    return bits >> 63 ? ~bits : bits | (std::uint64_t(1) << 63);
+}
+
+} // namespace
+
+// One unsigned key a row, in the column's order: a null is 0, every value above it.
+void ColumnKeys::orderKeys()
 {
     if (m_mode == Mode::None)
-        return 0;
-    const bool na = m_null[size_t(a)], nb = m_null[size_t(b)];
-    if (na || nb)
-        return int(nb) - int(na);
-    switch (m_mode) {
-    case Mode::Number: {
-        const double x = m_numbers[size_t(a)], y = m_numbers[size_t(b)];
-        return x < y ? -1 : y < x ? 1 : 0;
+        return;
+    const size_t rows = m_null.size();
+    m_ordered.resize(rows);
+    for (size_t r = 0; r < rows; ++r) {
+        std::uint64_t key = 0;
+        switch (m_mode) {
+        case Mode::Number: key = orderedBits(m_numbers[r]); break;
+        case Mode::Integer: key = std::uint64_t(m_integers[r]) ^ (std::uint64_t(1) << 63); break;
+        case Mode::Text: key = std::uint64_t(m_ranks[r]) + 1; break;
+        case Mode::None: break;
+        }
+        // Only the very least number or integer gives 0: it is put beside the next above it.
+        m_ordered[r] = m_null[r] ? 0 : std::max<std::uint64_t>(key, 1);
     }
-    case Mode::Integer: {
-        const qint64 x = m_integers[size_t(a)], y = m_integers[size_t(b)];
-        return x < y ? -1 : y < x ? 1 : 0;
-    }
-    case Mode::Text: {
-        const qint32 x = m_ranks[size_t(a)], y = m_ranks[size_t(b)];
-        return x < y ? -1 : y < x ? 1 : 0;
-    }
-    case Mode::None: break;
-    }
-    return 0;
+    // What the keys were made from is not needed again.
+    m_null = {};
+    m_numbers = {};
+    m_integers = {};
+    m_ranks = {};
 }
+
 
 std::string filterKey(const Protocol::ClientTable &table, int row, int column)
 {

@@ -2,6 +2,7 @@
 
 #include "protocol/clienttable.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,8 @@ namespace Widgets {
 
 // Typed sort keys of one table column for every row: numbers and dates compare as numbers,
 // texts by their Turkish collation order (each distinct text is ranked once, so a sort
-// compares integers). Nulls come first. Built once per table and column.
+// compares integers). Nulls come first. Built once per table and column, as one unsigned key
+// a row, so that a sort compares plain numbers inline.
 class ColumnKeys final
 {
 public:
@@ -17,11 +19,20 @@ public:
     ColumnKeys(const Protocol::ClientTable &table, int column);
 
     // <0, 0, >0 like strcmp; rows equal in value compare equal (callers break ties by row).
-    int compare(int a, int b) const;
+    int compare(int a, int b) const
+    {
+        const std::uint64_t x = key(a), y = key(b);
+        return x < y ? -1 : y < x ? 1 : 0;
+    }
+    // The row's place as one number: rows compare as their keys do; a null is 0.
+    std::uint64_t key(int row) const { return m_ordered.empty() ? 0 : m_ordered[size_t(row)]; }
 
 private:
+    void orderKeys();
+
     enum class Mode { None, Number, Integer, Text };
     Mode m_mode = Mode::None;
+    std::vector<std::uint64_t> m_ordered;
     std::vector<std::uint8_t> m_null;
     std::vector<double> m_numbers;
     std::vector<qint64> m_integers;

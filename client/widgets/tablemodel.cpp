@@ -180,13 +180,14 @@ void TableModel::rebuild()
     }
     if (m_sortColumn >= 0 && m_bound[size_t(m_sortColumn)] >= 0) {
         const ColumnKeys &k = keys(m_bound[size_t(m_sortColumn)]);
-        const bool descending = m_sortOrder == Qt::DescendingOrder;
-        std::sort(m_order.begin(), m_order.end(), [&k, descending](int a, int b) {
-            const int c = k.compare(a, b);
-            if (c != 0)
-                return descending ? c > 0 : c < 0;
-            return a < b;
-        });
+        // Each row with its key, sorted as pairs: ties keep the rows' order either way.
+        const std::uint64_t flip = m_sortOrder == Qt::DescendingOrder ? ~std::uint64_t(0) : 0;
+        std::vector<std::pair<std::uint64_t, int>> keyed(m_order.size());
+        for (size_t i = 0; i < m_order.size(); ++i)
+            keyed[i] = {k.key(m_order[i]) ^ flip, m_order[i]};
+        std::sort(keyed.begin(), keyed.end());
+        for (size_t i = 0; i < keyed.size(); ++i)
+            m_order[i] = keyed[i].second;
     }
     const int groupBound = m_groupColumn >= 0 ? m_bound[size_t(m_groupColumn)] : -1;
     if (m_groupColumn >= 0) {

@@ -1,3 +1,4 @@
+#include "client/widgets/columnkeys.h"
 #include "client/widgets/tablemodel.h"
 
 #include "gridfixture.h"
@@ -6,6 +7,9 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 using namespace Widgets;
@@ -261,3 +265,36 @@ TEST_F(TableModelTest, SwapsAFreshTableInWithOneResetAndShowsNothingWhileDetache
 }
 
 } // namespace
+
+// The sort keys of numbers of either sign: negatives below zero, -0 equal to 0, a null first.
+TEST(ColumnKeysTest, NumbersOfEitherSignSortAsNumbers)
+{
+    Protocol::ClientTable t;
+    for (const auto &[name, kind] : {std::pair{u"F"_s, Protocol::ColumnKind::Float},
+                                     std::pair{u"I"_s, Protocol::ColumnKind::Int64}}) {
+        Protocol::ColumnInfo info;
+        info.name = name;
+        info.kind = kind;
+        info.typeCode = Protocol::defaultTypeCode(kind);
+        t.addColumn(info);
+    }
+    const QList<QVariantList> rows = {
+        {-2.5, qint64(-5)},  {0.0, qint64(0)},      {-0.0, qint64(-1)},  {3.0, qint64(7)},
+        {QVariant(), QVariant()}, {-1e300, qint64(-9000000000)}, {1e-300, qint64(1)}, {-1e-300, qint64(2)},
+    };
+    for (const QVariantList &r : rows)
+        t.appendRow(r);
+    const auto order = [&t](int column) {
+        const ColumnKeys keys(t, column);
+        std::vector<int> rowsInOrder(size_t(t.rowCount()));
+        std::iota(rowsInOrder.begin(), rowsInOrder.end(), 0);
+        std::sort(rowsInOrder.begin(), rowsInOrder.end(), [&keys](int a, int b) {
+            const int c = keys.compare(a, b);
+            return c != 0 ? c < 0 : a < b;
+        });
+        return rowsInOrder;
+    };
+    EXPECT_EQ(order(0), (std::vector<int>{4, 5, 0, 7, 1, 2, 6, 3}));
+    EXPECT_EQ(order(1), (std::vector<int>{4, 5, 0, 2, 1, 6, 7, 3}));
+    EXPECT_EQ(ColumnKeys(t, 0).compare(1, 2), 0) << "-0 and 0 are equal";
+}
