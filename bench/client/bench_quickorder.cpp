@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -62,17 +63,26 @@ void BM_QuickOrderPasteToTickedBasket(benchmark::State &state)
         return;
     }
     Session::ScriptedAnswerer answerer;
-    Server::TServerMethods1Client proxy(f.bagc);
+    // The benchmark's own connection for emptying and reading back the basket.
+    Server::Connection own = f.bagc.copy();
+    if (!own.open()) {
+        state.SkipWithError("no connection to the server");
+        return;
+    }
+    Server::TServerMethods1Client proxy(own);
 
     std::vector<double> times;
+    std::vector<double> resolveTimes;
     double worstStall = 0;
+    double worstResolveStall = 0;
+    double worstAddStall = 0;
     int inBasket = 0;
     int ticked = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Protocol::TSonucBilgisi copy = f.sbilgi;
-        if (!proxy.SepetHepsiniSil(copy)) {
-            state.SkipWithError("the basket could not be emptied");
+        if (const auto emptied = proxy.SepetHepsiniSil(copy); !emptied) {
+            state.SkipWithError(("the basket could not be emptied: " + emptied.error().message.toStdString()).c_str());
             return;
         }
         Basket::QuickOrderHost host;
@@ -86,19 +96,29 @@ void BM_QuickOrderPasteToTickedBasket(benchmark::State &state)
             return;
         }
         bool added = false;
-        QObject::connect(&window, &Basket::QuickOrderWindow::resolved, &window, [&] { window.addToBasket(); });
+        std::unique_ptr<StallMeter> meter = std::make_unique<StallMeter>();
+        std::unique_ptr<StallMeter> adding; // from the last line found to the basket ticked
+        double resolvedAt = 0;
+        QObject::connect(&window, &Basket::QuickOrderWindow::resolved, &window, [&] {
+            resolvedAt = meter->elapsedMs();
+            worstResolveStall = std::max(worstResolveStall, meter->longestStallMs());
+            adding = std::make_unique<StallMeter>();
+            window.addToBasket();
+        });
         QObject::connect(&window, &Basket::QuickOrderWindow::added, &window, [&] { added = true; });
         state.ResumeTiming();
 
-        StallMeter meter;
         window.checkText(list);
         while (!added)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        const double ms = meter.elapsedMs();
-        meter.stop();
+        const double ms = meter->elapsedMs();
+        meter->stop();
         state.SetIterationTime(ms / 1000.0);
         times.push_back(ms);
-        worstStall = std::max(worstStall, meter.longestStallMs());
+        resolveTimes.push_back(resolvedAt);
+        worstStall = std::max(worstStall, meter->longestStallMs());
+        if (adding)
+            worstAddStall = std::max(worstAddStall, adding->longestStallMs());
 
         state.PauseTiming();
         auto basket = proxy.SepetVer2(f.sbilgi.FCARINO);
@@ -119,6 +139,10 @@ void BM_QuickOrderPasteToTickedBasket(benchmark::State &state)
     state.counters["p50_ms"] = times.empty() ? 0 : times[times.size() / 2];
     state.counters["max_ms"] = times.empty() ? 0 : times.back();
     state.counters["max_stall_ms"] = worstStall;
+    state.counters["stall_resolving_ms"] = worstResolveStall;
+    state.counters["stall_adding_ms"] = worstAddStall;
+    std::sort(resolveTimes.begin(), resolveTimes.end());
+    state.counters["p50_resolved_ms"] = resolveTimes.empty() ? 0 : resolveTimes[resolveTimes.size() / 2];
 }
 BENCHMARK(BM_QuickOrderPasteToTickedBasket)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

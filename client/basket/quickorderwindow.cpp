@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -417,8 +418,8 @@ void QuickOrderWindow::dispatch()
                 item.searchError = r.error;
                 item.state = LineState::Waiting;
                 settle(item);
-                showRow(batch[k]);
             }
+            showRows(batch);
             showSummary();
             if (m_queue.empty() && m_inFlight == 0) {
                 setBusy(false);
@@ -634,8 +635,11 @@ void QuickOrderWindow::finishAdding(const AddOutcome &outcome)
             break;
         case AddResult::NotSent: ++notSent; break;
         }
-        showRow(line.item);
     }
+    std::vector<int> changed;
+    for (const AddOutcome::Line &line : outcome.lines)
+        changed.push_back(line.item);
+    showRows(changed);
     // The basket is read once, whatever part of the list went in.
     if (added > 0 && m_host.reloadBasket)
         m_host.reloadBasket();
@@ -669,8 +673,10 @@ void QuickOrderWindow::showAllRows()
         table.endRow();
     }
     m_grid->setTable(std::move(table));
-    for (int i = 0; i < int(m_items.size()); ++i)
-        showRow(i);
+    // Every row written first, then one notice: the grid sums and repaints once, not per row.
+    std::vector<int> all(m_items.size());
+    std::iota(all.begin(), all.end(), 0);
+    showRows(all);
     m_grid->kolonBoyutla();
     if (!m_items.empty())
         m_grid->setCurrentTableRow(0);
@@ -678,9 +684,24 @@ void QuickOrderWindow::showAllRows()
 
 void QuickOrderWindow::showRow(int i)
 {
+    showRows({i});
+}
+
+void QuickOrderWindow::showRows(const std::vector<int> &items)
+{
+    std::vector<int> shown;
+    for (const int i : items) {
+        if (i >= 0 && i < m_grid->table().rowCount()) {
+            writeRow(i);
+            shown.push_back(i);
+        }
+    }
+    m_grid->model()->tableRowsChanged(shown);
+}
+
+void QuickOrderWindow::writeRow(int i)
+{
     Protocol::ClientTable &t = m_grid->table();
-    if (i < 0 || i >= t.rowCount())
-        return;
     const QuickOrderItem &item = m_items[size_t(i)];
     const PartMatch *part = item.part();
     const auto textOrNull = [](const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); };
@@ -695,7 +716,6 @@ void QuickOrderWindow::showRow(int i)
     t.setValue(i, QuickOrderColumn::Durum, stateText(item.state));
     t.setValue(i, QuickOrderColumn::DurumNo, int(item.state));
     t.setValue(i, QuickOrderColumn::Aciklama, textOrNull(item.note));
-    m_grid->model()->tableRowChanged(i);
 }
 
 void QuickOrderWindow::showSummary()

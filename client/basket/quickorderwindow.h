@@ -96,6 +96,8 @@ private:
     void startItems(std::vector<QuickOrderItem> items, const QString &origin);
     void dispatch();
     void showRow(int item);
+    void showRows(const std::vector<int> &items); // one notice to the grid for all of them
+    void writeRow(int item);                      // the values only, without a notice
     void showAllRows();
     void showSummary();
     void finishAdding(const AddOutcome &outcome);

@@ -119,6 +119,25 @@ void TableModel::tableRowChanged(int tableRow)
     emit summariesChanged();
 }
 
+void TableModel::tableRowsChanged(const std::vector<int> &tableRows)
+{
+    if (tableRows.empty())
+        return;
+    for (auto &k : m_keys)
+        k.reset();
+    int first = -1, last = -1;
+    for (const int tableRow : tableRows) {
+        const int row = rowOfTableRow(tableRow);
+        if (row < 0)
+            continue;
+        first = first < 0 ? row : std::min(first, row);
+        last = std::max(last, row);
+    }
+    if (first >= 0)
+        emit dataChanged(index(first, 0), index(last, columnCount() - 1));
+    emit summariesChanged();
+}
+
 void TableModel::detach()
 {
     if (m_detached)

@@ -66,6 +66,8 @@ public:
     // After the program changed cells of a table row itself (a ticked check box): repaint the
     // row and the summaries. Sort, filters and groups are not redone until the next change.
     void tableRowChanged(int tableRow);
+    // Several rows changed at once: one notice for all of them, sums recomputed once.
+    void tableRowsChanged(const std::vector<int> &tableRows);
 
     // While detached the model shows no rows and never reads the table, so another party may
     // refill it; attach() shows its content again in one reset.
