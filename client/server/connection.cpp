@@ -95,8 +95,10 @@ struct Connection::Impl
     // One of them while connected: the socket itself, or TLS over it for an https server.
     std::optional<beast::tcp_stream> stream;
     std::optional<TlsStream> tlsStream;
-    // Made on the first https connect and kept for the reconnects of this connection.
+    // Made on the first https connect and kept for the reconnects of this connection, as
+    // long as the pinned file it was made with stays the same.
     std::shared_ptr<asio::ssl::context> tlsContext;
+    QString tlsContextPin;
     // Beast reads at most what the buffer has room for (512 bytes when it is empty), so a
     // 30 MB answer took some 60,000 reads; with this room it takes a few hundred.
     beast::flat_buffer buffer = [] {
@@ -190,13 +192,14 @@ Protocol::Expected<Protocol::Done> Connection::Impl::connectSocket()
 // who it is.
 Protocol::Expected<Protocol::Done> Connection::Impl::startTls()
 {
-    if (!tlsContext) {
+    if (!tlsContext || tlsContextPin != params.pinnedCertificate) {
         auto context = clientTlsContext(params.pinnedCertificate);
         if (!context) {
             closeSocket();
             return context.error();
         }
         tlsContext = std::move(*context);
+        tlsContextPin = params.pinnedCertificate;
     }
     tlsStream.emplace(std::move(*stream), *tlsContext);
     stream.reset();
