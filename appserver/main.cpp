@@ -7,6 +7,7 @@
 #include "readiness.h"
 
 #include "appserver/http/server.h"
+#include "appserver/http/tls.h"
 #include "appserver/methods/partsnapshot.h"
 #include "appserver/methods/registry.h"
 #include "appserver/store/database.h"
@@ -117,11 +118,18 @@ std::optional<Http::ServerOptions> serverOptions(const QCommandLineParser &parse
         }
         options.setupFile = setup.absoluteFilePath();
     }
-    options.tlsCertificate = parser.value(u"tls-cert"_s).toStdString();
-    options.tlsKey = parser.value(u"tls-key"_s).toStdString();
+    options.tlsCertificate = QFile::encodeName(parser.value(u"tls-cert"_s)).toStdString();
+    options.tlsKey = QFile::encodeName(parser.value(u"tls-key"_s)).toStdString();
     if (options.tlsCertificate.empty() != options.tlsKey.empty()) {
         printError(u"--tls-cert ile --tls-key birlikte verilmeli"_s);
         return std::nullopt;
+    }
+    // Checked now rather than after a new database has been seeded.
+    if (!options.tlsCertificate.empty()) {
+        if (const auto tls = Http::serverTlsContext(options.tlsCertificate, options.tlsKey); !tls) {
+            printError(tls.error().message);
+            return std::nullopt;
+        }
     }
     if (parser.isSet(u"updates"_s))
         options.updateFolder = QFile::encodeName(parser.value(u"updates"_s)).toStdString();
@@ -175,12 +183,18 @@ int serve(Store::Database &db, Http::ServerOptions options, const Http::OutboxOp
     if (options.sessionSecret.isEmpty())
         options.sessionSecret = db.serverSecret();
 
+    const std::string tlsFile = options.tlsCertificate;
     Methods::Registry registry;
     Methods::registerAll(registry);
     Http::Server server(db, registry, std::move(options));
     if (const auto listening = server.listen(); !listening) {
         printError(listening.error().message);
         return 1;
+    }
+    if (tlsFile.empty()) {
+        std::fprintf(stderr, "varsel-appserver: --tls-cert verilmedi: iki port da düz HTTP, şifreler ağda açık gider\n");
+    } else {
+        std::fprintf(stderr, "varsel-appserver: iki port da yalnız HTTPS (sertifika %s)\n", tlsFile.c_str());
     }
     std::unique_ptr<Http::MailOutbox> outbox;
     if (mail.smtp.url.isEmpty()) {
@@ -240,8 +254,8 @@ int main(int argc, char *argv[])
         {u"user"_s, u"register-computer için kullanıcı adı"_s, u"name"_s},
         {u"setup-file"_s, u"/exe/VarselSetup.exe adresinden verilecek kurulum programı (varsayılan: örnek program)"_s,
          u"path"_s},
-        {u"tls-cert"_s, u"Web portu HTTPS sunsun: sertifika zinciri (PEM)"_s, u"file"_s},
-        {u"tls-key"_s, u"--tls-cert'in özel anahtarı (PEM)"_s, u"file"_s},
+        {u"tls-cert"_s, u"İki port da yalnız HTTPS sunsun: sertifika zinciri (PEM)"_s, u"file"_s},
+        {u"tls-key"_s, u"--tls-cert'in şifresiz özel anahtarı (PEM)"_s, u"file"_s},
         {u"smtp"_s,
          u"Mailleri gönderecek SMTP sunucusu: smtp://[kullanıcı:şifre@]sunucu[:port] (sunabiliyorsa STARTTLS) ya da smtps://..."_s,
          u"url"_s},

@@ -4,7 +4,6 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/ssl/context.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/status.hpp>
 #include <boost/beast/http/string_body.hpp>
@@ -16,6 +15,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+
+namespace boost::asio::ssl {
+class context;
+}
 
 namespace Http {
 
@@ -42,6 +45,9 @@ struct Limits
     // A connection that sends nothing for this long is closed; it also bounds how long one
     // request may take to arrive, so a slow sender cannot hold a connection forever.
     std::chrono::seconds idle{30};
+    // A TLS peer must finish its handshake within this: a silent one, or one that speaks
+    // plain HTTP to the port, holds its connection no longer.
+    std::chrono::seconds handshake{10};
 };
 
 // Accepts connections on one address and serves HTTP/1.1 with keep-alive on them, every
@@ -49,7 +55,7 @@ struct Limits
 class Listener final : public std::enable_shared_from_this<Listener>
 {
 public:
-    // With a TLS context every connection is HTTP over TLS.
+    // With a TLS context (tls.h) every connection is HTTP over TLS.
     Listener(boost::asio::io_context &io, Service &service, Limits limits,
              std::shared_ptr<boost::asio::ssl::context> tls = nullptr);
 

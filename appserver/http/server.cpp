@@ -2,6 +2,7 @@
 
 #include "restservice.h"
 #include "sessions.h"
+#include "tls.h"
 #include "webservice.h"
 
 #include <QString>
@@ -9,7 +10,6 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
-#include <boost/asio/ssl/context.hpp>
 
 #include <algorithm>
 #include <csignal>
@@ -61,19 +61,10 @@ Protocol::Expected<Protocol::Done> Server::listen()
 
     std::shared_ptr<net::ssl::context> tls;
     if (!d->options.tlsCertificate.empty() || !d->options.tlsKey.empty()) {
-        tls = std::make_shared<net::ssl::context>(net::ssl::context::tls_server);
-        tls->set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2 |
-                         net::ssl::context::no_sslv3 | net::ssl::context::no_tlsv1 | net::ssl::context::no_tlsv1_1);
-        tls->use_certificate_chain_file(d->options.tlsCertificate, ec);
-        if (ec) {
-            return Protocol::makeError(u"TLS sertifikası okunamadı (%1): %2"_s.arg(
-                QString::fromStdString(d->options.tlsCertificate), QString::fromStdString(ec.message())));
-        }
-        tls->use_private_key_file(d->options.tlsKey, net::ssl::context::pem, ec);
-        if (ec) {
-            return Protocol::makeError(u"TLS anahtarı okunamadı (%1): %2"_s.arg(
-                QString::fromStdString(d->options.tlsKey), QString::fromStdString(ec.message())));
-        }
+        auto context = serverTlsContext(d->options.tlsCertificate, d->options.tlsKey);
+        if (!context)
+            return context.error();
+        tls = std::move(*context);
     }
     const auto open = [&](std::shared_ptr<Listener> &listener, Service &service, std::uint16_t port,
                           std::shared_ptr<net::ssl::context> context = nullptr) -> Protocol::Expected<Protocol::Done> {
@@ -86,7 +77,9 @@ Protocol::Expected<Protocol::Done> Server::listen()
         }
         return Protocol::Done{};
     };
-    if (auto opened = open(d->restListener, d->rest, d->options.port); !opened)
+    // One certificate for both ports: the clients' calls carry passwords, the web port the
+    // payment page.
+    if (auto opened = open(d->restListener, d->rest, d->options.port, tls); !opened)
         return opened;
     return open(d->webListener, d->web, d->options.webPort, std::move(tls));
 }

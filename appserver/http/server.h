@@ -34,7 +34,8 @@ struct ServerOptions
     std::chrono::seconds sessionLifetime{20 * 60};
     // The program /exe/VarselSetup.exe delivers; empty: the built-in demo program.
     QString setupFile;
-    // PEM files: with both the web port speaks HTTPS only (the payment page is an https page).
+    // PEM files: with both, both ports speak HTTPS only (the calls carry passwords, the
+    // payment page is an https page).
     std::string tlsCertificate;
     std::string tlsKey;
     // Where the client's update package and its signature are; empty: none is served.

@@ -5,6 +5,7 @@
 #include "client/server/connection.h"
 #include "client/server/servermethods.h"
 #include "client/server/serversession.h"
+#include "client/server/tlsclient.h"
 
 #include "protocol/catalogue.h"
 
@@ -317,7 +318,7 @@ QString usageText()
            "  varsel-b2b --help          bu yardım\n"
            "  varsel-b2b --version       programın sürümü\n"
            "  varsel-b2b --computer-id   bu bilgisayarın kimliği\n"
-           "  varsel-b2b call İŞLEM [DEĞER...] [--server SUNUCU[:PORT]] [--as KİMLİK]\n"
+           "  varsel-b2b call İŞLEM [DEĞER...] [--server [https://]SUNUCU[:PORT]] [--as KİMLİK]\n"
            "                 [--user AD --password ŞİFRE]\n"
            "      bir sunucu işlemini çağırır ve cevabını yazar. Değerler işlemin metin, tamsayı ve\n"
            "      ondalık parametrelerine sırayla gider; oturum kaydı parametresi --as ile verilen\n"
@@ -328,7 +329,11 @@ QString usageText()
            "      Kayıt: ALAN=değer satırları. Akış: size=N bytes=M sha256=HEX. Hata: çıkış kodu 1.\n"
            "\n"
            "Seçenekler (SEÇENEK DEĞER ya da SEÇENEK=DEĞER; \"--\" seçeneklerin sonudur):\n"
-           "  --server SUNUCU[:PORT]     uygulama sunucusu (öntanımlı: programın kendi sunucusu)\n"
+           "  --server [https://]SUNUCU[:PORT]\n"
+           "                             uygulama sunucusu (öntanımlı: programın kendi sunucusu);\n"
+           "                             https:// ile TLS üzerinden, sertifikası doğrulanarak\n"
+           "  --server-cert DOSYA        https sunucusu için yalnız bu sertifikalara (PEM: sunucunun\n"
+           "                             kendi sertifikası ya da onu veren makamınki) güvenilir\n"
            "  --web-root ADRES           web sayfalarının kökü (istek formu, ödeme sayfası, resimler)\n"
            "  --ip-service ADRES         dış IP adresini söyleyen servis; ortam: VARSEL_IP_SERVICE\n"
            "  --download-host ADRES      güncelleme kurulumunun indirildiği sunucu; ortam:\n"
@@ -347,8 +352,9 @@ Protocol::Expected<QStringList> applyServerOptions(const QStringList &arguments)
         const QString &a = arguments[i];
         QString value;
         const bool isServer = a == u"--server" || a.startsWith(u"--server=");
+        const bool isCertificate = a == u"--server-cert" || a.startsWith(u"--server-cert=");
         const bool isWebRoot = a == u"--web-root" || a.startsWith(u"--web-root=");
-        if (optionsEnded || !(isServer || isWebRoot)) {
+        if (optionsEnded || !(isServer || isCertificate || isWebRoot)) {
             optionsEnded = optionsEnded || a == u"--";
             rest << a;
             continue;
@@ -364,7 +370,12 @@ Protocol::Expected<QStringList> applyServerOptions(const QStringList &arguments)
             Server::HostPort hp;
             if (!Server::parseHostPort(value, hp))
                 return Protocol::makeError(u"--server: geçersiz sunucu adresi: \"%1\""_s.arg(value));
-            session.setServerOverride(hp.host, hp.port);
+            session.setServerOverride(hp.host, hp.port, hp.https);
+        } else if (isCertificate) {
+            // Read now, so that a wrong file name stops the program before any window.
+            if (const auto pinned = Server::clientTlsContext(value); !pinned)
+                return Protocol::makeError(u"--server-cert: "_s + pinned.error().message);
+            session.setPinnedCertificate(value);
         } else {
             if (!value.startsWith(u"http://") && !value.startsWith(u"https://"))
                 return Protocol::makeError(u"--web-root: http:// ya da https:// ile başlamalı: \"%1\""_s.arg(value));

@@ -13,8 +13,9 @@
 // one server operation through the same connection, proxy and decoder as the windows and prints the answer.
 namespace App {
 
-// Takes --server HOST[:PORT] and --web-root URL out of the arguments (wherever they stand,
-// up to a "--") and applies them to the program's ServerSession. The rest comes back.
+// Takes --server [https://]HOST[:PORT], --server-cert FILE and --web-root URL out of the
+// arguments (wherever they stand, up to a "--") and applies them to the program's
+// ServerSession. The rest comes back; a certificate file that cannot be read is an error.
 Protocol::Expected<QStringList> applyServerOptions(const QStringList &arguments);
 
 // The first argument names a windowless command.

@@ -5,6 +5,7 @@
 #include "client/session/addresses.h"
 #include "client/session/browser.h"
 #include "client/session/messagedialog.h"
+#include "client/session/webtrust.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -36,6 +37,7 @@ SanalPosView::SanalPosView(SanalPosHost host, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
 #ifdef B2B_HAVE_WEBENGINE
     auto *view = new QWebEngineView(this);
+    Session::acceptPinnedServerCertificate(view->page());
     connect(view, &QWebEngineView::loadFinished, this, &SanalPosView::pageLoaded);
     m_view = view;
 #else

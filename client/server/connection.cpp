@@ -1,5 +1,6 @@
 #include "connection.h"
 #include "systemerror.h"
+#include "tlsclient.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
@@ -13,6 +14,7 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
+#include <boost/beast/ssl/ssl_stream.hpp>
 
 #include <QList>
 
@@ -50,7 +52,8 @@ QString readFailureText(const error_code &ec, const ConnectionParams &params)
 {
     if (ec == beast::error::timeout)
         return u"Sunucu %1 saniye içinde cevap vermedi"_s.arg(double(params.responseTimeout.count()) / 1000.0);
-    if (ec == http::error::end_of_stream)
+    // Over TLS a server that just drops the socket ends the stream without TLS's close message.
+    if (ec == http::error::end_of_stream || ec == asio::ssl::error::stream_truncated)
         return u"Sunucu bağlantıyı cevap vermeden kapattı"_s;
     if (ec == http::error::partial_message)
         return u"Sunucu bağlantıyı cevabın ortasında kapattı"_s;
@@ -82,12 +85,20 @@ QByteArray sessionIdFromPragma(std::string_view pragma)
 
 constexpr std::size_t kReadChunk = 64 * 1024;
 
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+
 struct Connection::Impl
 {
     ConnectionParams params;
     ServerSession *session = nullptr;
     asio::io_context ioc;
+    // One of them while connected: the socket itself, or TLS over it for an https server.
     std::optional<beast::tcp_stream> stream;
+    std::optional<TlsStream> tlsStream;
+    // Made on the first https connect and kept for the reconnects of this connection, as
+    // long as the pinned file it was made with stays the same.
+    std::shared_ptr<asio::ssl::context> tlsContext;
+    QString tlsContextPin;
     // Beast reads at most what the buffer has room for (512 bytes when it is empty), so a
     // 30 MB answer took some 60,000 reads; with this room it takes a few hundred.
     beast::flat_buffer buffer = [] {
@@ -99,8 +110,20 @@ struct Connection::Impl
     bool used = false; // the socket has carried a whole exchange, so the server may drop it when idle
 
     Protocol::Expected<Protocol::Done> connectSocket();
+    Protocol::Expected<Protocol::Done> startTls();
     void closeSocket();
     bool socketUsable();
+
+    beast::tcp_stream &lowest() { return tlsStream ? beast::get_lowest_layer(*tlsStream) : *stream; }
+    bool connected() const { return stream || tlsStream; }
+    // Calls f with the stream the HTTP exchange runs on.
+    template<typename F> void onStream(F &&f)
+    {
+        if (tlsStream)
+            f(*tlsStream);
+        else
+            f(*stream);
+    }
 
     // Runs the io_context until the operations started by start have completed.
     template<typename Start> void run(Start &&start)
@@ -159,15 +182,54 @@ Protocol::Expected<Protocol::Done> Connection::Impl::connectSocket()
     error_code ignored;
     stream->socket().set_option(tcp::no_delay(true), ignored);
     used = false;
+    if (params.https)
+        return startTls();
+    return Protocol::Done{};
+}
+
+// The handshake on the connected socket, within the connect time-out. A certificate that
+// does not pass ends the connection: nothing is sent to a server that could not prove
+// who it is.
+Protocol::Expected<Protocol::Done> Connection::Impl::startTls()
+{
+    if (!tlsContext || tlsContextPin != params.pinnedCertificate) {
+        auto context = clientTlsContext(params.pinnedCertificate);
+        if (!context) {
+            closeSocket();
+            return context.error();
+        }
+        tlsContext = std::move(*context);
+        tlsContextPin = params.pinnedCertificate;
+    }
+    tlsStream.emplace(std::move(*stream), *tlsContext);
+    stream.reset();
+    if (auto named = prepareTlsConnection(tlsStream->native_handle(), params.hostName); !named) {
+        closeSocket();
+        return named.error();
+    }
+    error_code ec;
+    run([&] {
+        lowest().expires_after(params.connectTimeout);
+        tlsStream->async_handshake(asio::ssl::stream_base::client, [&](const error_code &e) { ec = e; });
+    });
+    if (ec) {
+        const QString text = tlsFailureText(tlsStream->native_handle(), ec, params.hostName, params.connectTimeout);
+        closeSocket();
+        return Protocol::makeError(text);
+    }
+    lowest().expires_never();
     return Protocol::Done{};
 }
 
 void Connection::Impl::closeSocket()
 {
-    if (stream) {
+    if (connected()) {
+        // No TLS close message: it would cost a round trip, and the server reads the
+        // socket's end as the end of the connection either way.
         error_code ignored;
-        stream->socket().shutdown(tcp::socket::shutdown_both, ignored);
-        stream->socket().close(ignored);
+        lowest().socket().shutdown(tcp::socket::shutdown_both, ignored);
+        lowest().socket().close(ignored);
+        tlsStream.reset();
         stream.reset();
     }
     buffer.clear();
@@ -178,12 +240,14 @@ void Connection::Impl::closeSocket()
 // the request must then go out on a fresh socket.
 bool Connection::Impl::socketUsable()
 {
-    if (!stream || !stream->socket().is_open())
+    if (!connected() || !lowest().socket().is_open())
         return false;
     if (!used)
         return true;
+    // Over TLS too: whatever arrives between answers (a close message, a reset) means the
+    // server is done with the connection.
     char byte = 0;
-    const ssize_t n = ::recv(stream->socket().native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    const ssize_t n = ::recv(lowest().socket().native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
     return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
 }
 
@@ -302,8 +366,10 @@ Protocol::Expected<HttpReply> Connection::post(std::string_view target, std::str
         const bool reused = d->used;
         error_code ec;
         d->run([&] {
-            d->stream->expires_after(d->params.responseTimeout);
-            http::async_write(*d->stream, request, [&](const error_code &e, std::size_t) { ec = e; });
+            d->lowest().expires_after(d->params.responseTimeout);
+            d->onStream([&](auto &stream) {
+                http::async_write(stream, request, [&](const error_code &e, std::size_t) { ec = e; });
+            });
         });
         if (ec) {
             d->closeSocket();
@@ -318,13 +384,15 @@ Protocol::Expected<HttpReply> Connection::post(std::string_view target, std::str
         parser.body_limit(std::uint64_t(d->params.maxResponseBytes));
         parser.header_limit(64 * 1024);
         d->run([&] {
-            http::async_read(*d->stream, d->buffer, parser, [&](const error_code &e, std::size_t) { ec = e; });
+            d->onStream([&](auto &stream) {
+                http::async_read(stream, d->buffer, parser, [&](const error_code &e, std::size_t) { ec = e; });
+            });
         });
         if (ec) {
             d->closeSocket();
             return Protocol::makeError(readFailureText(ec, d->params));
         }
-        d->stream->expires_never();
+        d->lowest().expires_never();
         d->used = true;
 
         auto &response = parser.get();

@@ -20,6 +20,18 @@ QString ensureTrailingSlash(QString url)
 bool parseHostPort(const QString &text, HostPort &out)
 {
     QString host = text.trimmed();
+    bool https = false;
+    if (const qsizetype scheme = host.indexOf(u"://"_s); scheme >= 0) {
+        const QString name = host.left(scheme).toLower();
+        if (name != u"http"_s && name != u"https"_s)
+            return false;
+        https = name == u"https"_s;
+        host = host.mid(scheme + 3);
+        if (host.endsWith(u'/'))
+            host.chop(1);
+        if (host.contains(u'/'))
+            return false;
+    }
     QString portText;
     if (host.startsWith(u'[')) {
         const qsizetype close = host.indexOf(u']');
@@ -50,7 +62,7 @@ bool parseHostPort(const QString &text, HostPort &out)
         if (!ok || port < 1 || port > 65535)
             return false;
     }
-    out = HostPort{host, port};
+    out = HostPort{host, port, https};
     return true;
 }
 
@@ -66,11 +78,24 @@ ServerSession &ServerSession::instance()
     return *session;
 }
 
-void ServerSession::setServerOverride(const QString &host, int port)
+void ServerSession::setServerOverride(const QString &host, int port, bool https)
 {
     QMutexLocker lock(&m_mutex);
     m_hostOverride = host;
     m_portOverride = port;
+    m_httpsOverride = https;
+}
+
+void ServerSession::setPinnedCertificate(const QString &file)
+{
+    QMutexLocker lock(&m_mutex);
+    m_pinnedCertificate = file;
+}
+
+QString ServerSession::pinnedCertificate() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_pinnedCertificate;
 }
 
 void ServerSession::setWebRootOverride(const QString &webRoot)
@@ -84,6 +109,7 @@ void ServerSession::applyProductionValues()
 {
     QMutexLocker lock(&m_mutex);
     m_host = m_hostOverride.isEmpty() ? productionHost() : m_hostOverride;
+    m_https = !m_hostOverride.isEmpty() && m_httpsOverride;
     deriveWebLocked();
 }
 
@@ -102,7 +128,7 @@ void ServerSession::deriveWebLocked()
         m_webRoot.clear();
     } else {
         const QString host = m_host.contains(u':') ? u'[' + m_host + u']' : m_host;
-        m_webRoot = u"http://"_s + host + u'/';
+        m_webRoot = (m_https ? u"https://"_s : u"http://"_s) + host + u'/';
     }
     m_imagePrefix = m_webRoot.isEmpty() ? QString() : m_webRoot + u"resimgoster.ashx?id="_s;
 }
@@ -131,11 +157,20 @@ QString ServerSession::imagePrefix() const
     return m_imagePrefix;
 }
 
+bool ServerSession::serverHttps() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_https;
+}
+
 ConnectionParams ServerSession::connectionParams() const
 {
     ConnectionParams params;
     params.hostName = serverHost();
     params.port = QString::number(serverPort());
+    QMutexLocker lock(&m_mutex);
+    params.https = m_https;
+    params.pinnedCertificate = m_pinnedCertificate;
     return params;
 }
 

@@ -26,14 +26,22 @@ struct ConnectionParams
     std::chrono::milliseconds responseTimeout{60000};
     qint64 maxResponseBytes = qint64(512) * 1024 * 1024;
 
+    // HTTPS: the calls go over TLS, and the server's certificate must be valid for hostName
+    // and issued by a certificate authority of the system's trust store, or, with a pinned
+    // file (PEM), by one of the certificates in that file and nothing else.
+    bool https = false;
+    QString pinnedCertificate;
+
     bool operator==(const ConnectionParams &) const = default;
 };
 
-// A server address given as HOST or HOST:PORT ("[::1]:9090" for an IPv6 literal).
+// A server address given as HOST or HOST:PORT ("[::1]:9090" for an IPv6 literal), either
+// alone or after "http://" or "https://" (a "/" after it is allowed, a path is not).
 struct HostPort
 {
     QString host;
-    int port = 0; // 0: not given
+    int port = 0; // 0: not given (9090 whatever the scheme: it is the REST port)
+    bool https = false;
 };
 bool parseHostPort(const QString &text, HostPort &out);
 
@@ -54,8 +62,13 @@ public:
     ServerSession &operator=(const ServerSession &) = delete;
 
     // Overrides of the built-in values (command line, environment). A port of 0 keeps 9090.
-    // A web root override is used as given, with a "/" added when it lacks one.
-    void setServerOverride(const QString &host, int port = 0);
+    // A web root override is used as given, with a "/" added when it lacks one. An https
+    // server also gives an https web root when the web root is derived from the host.
+    void setServerOverride(const QString &host, int port = 0, bool https = false);
+    // The only certificates (a PEM file) trusted for an https server instead of the
+    // system's store; empty: the system's store.
+    void setPinnedCertificate(const QString &file);
+    QString pinnedCertificate() const;
     void setWebRootOverride(const QString &webRoot);
 
     // The login's first step: server host, web root and image address prefix take their
@@ -64,6 +77,7 @@ public:
 
     QString serverHost() const; // the host name alone
     int serverPort() const;
+    bool serverHttps() const;
     QString webRoot() const;                 // "http://HOST/", always ending in "/"
     QString imagePrefix() const;             // web root + "resimgoster.ashx?id="
     void setServerHost(const QString &host); // also derives the web root unless overridden
@@ -90,6 +104,9 @@ private:
     mutable QMutex m_mutex;
     QString m_hostOverride;
     int m_portOverride = 0;
+    bool m_httpsOverride = false;
+    bool m_https = false;
+    QString m_pinnedCertificate;
     QString m_webRootOverride;
     QString m_host;
     QString m_webRoot;

@@ -1,5 +1,7 @@
 #include "formistekyeni.h"
 
+#include "webtrust.h"
+
 #include "client/platform/services.h"
 
 #include <QHBoxLayout>
@@ -34,6 +36,7 @@ formistekyeni::formistekyeni(QWidget *owner, const QString &address)
 
 #ifdef B2B_HAVE_WEBENGINE
     auto *view = new QWebEngineView(this);
+    acceptPinnedServerCertificate(view->page());
     view->setUrl(m_url);
     m_view = view;
 #else

@@ -3,6 +3,7 @@
 #include "girisform.h"
 #include "messagewindow.h"
 #include "programexit.h"
+#include "servertrust.h"
 #include "sessionoptions.h"
 
 #include "client/platform/identity.h"
@@ -89,6 +90,7 @@ int runGui(int argc, char **argv, const QStringList &arguments, const std::funct
     }
     prepareGuiEnvironment();
     QApplication app(argc, argv);
+    trustPinnedCertificateForWeb();
     installSessionUi();
     if (mainWindow)
         return mainWindow();

@@ -161,6 +161,7 @@ struct AppServer::Private
     mutable bool exited = false;
     std::uint16_t port = 0;
     std::uint16_t webPort = 0;
+    bool https = false;
     QString error;
 };
 
@@ -191,6 +192,10 @@ AppServer::AppServer(Options options)
     }
     QStringList args{u"--db"_s, dbUrl(),         u"--bind"_s, u"127.0.0.1"_s, u"--port"_s,
                      u"0"_s,    u"--web-port"_s, u"0"_s,      u"--parts"_s,   QString::number(options.parts)};
+    if (!options.tlsCertificate.isEmpty() || !options.tlsKey.isEmpty()) {
+        args << u"--tls-cert"_s << options.tlsCertificate << u"--tls-key"_s << options.tlsKey;
+        d->https = true;
+    }
     args += options.extraArgs;
 
     Child child;
@@ -252,7 +257,12 @@ std::uint16_t AppServer::webPort() const
 
 QString AppServer::webRoot() const
 {
-    return u"http://127.0.0.1:%1/"_s.arg(d->webPort);
+    return (d->https ? u"https://127.0.0.1:%1/"_s : u"http://127.0.0.1:%1/"_s).arg(d->webPort);
+}
+
+bool AppServer::https() const
+{
+    return d->https;
 }
 
 QString AppServer::dbPath() const

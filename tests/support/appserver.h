@@ -44,6 +44,10 @@ public:
         // instances on one database stand for servers behind a balancer.
         QString dbUrl;
         QStringList extraArgs; // appended to the server's command line
+        // --tls-cert and --tls-key (certificates.h makes throw-away ones): both ports then
+        // speak HTTPS only.
+        QString tlsCertificate;
+        QString tlsKey;
         std::chrono::seconds startTimeout{120};
     };
 
@@ -59,7 +63,8 @@ public:
     std::string host() const;   // "127.0.0.1"
     std::uint16_t port() const; // DataSnap REST port
     std::uint16_t webPort() const;
-    QString webRoot() const; // "http://127.0.0.1:WEBPORT/"
+    QString webRoot() const; // "http://127.0.0.1:WEBPORT/", https:// with a TLS certificate
+    bool https() const;
     QString dbPath() const;  // the SQLite file; empty on PostgreSQL
     QString dbUrl() const;   // "sqlite:" + dbPath(), a PostgreSQL address, or the one given in Options
     qint64 pid() const;
