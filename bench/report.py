@@ -195,7 +195,7 @@ def grid_source(run):
                   "^BM_(SortFirstTime|PlainSort)/(1|21|26)$|^BM_(Plain)?Filter$",
                   "--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
                   "--benchmark_min_time=0.2")
-    runs.update(gbench(run, "grid-stall", "bench/grid/bench_grid", "^BM_(BackgroundFillStall|IdleHeartbeat)$",
+    runs.update(gbench(run, "grid-stall", "bench/grid/bench_grid", "^BM_(BackgroundFillStall|IdleHeartbeat)/",
                        "--benchmark_repetitions=3"))
     return runs
 
@@ -315,8 +315,8 @@ def wrk_source(run):
 
     def search(text):
         raw, _ = call("StokAraGetirZerva", [text, record], pragma)
-        table = json.loads(raw)["result"][0]
-        columns = table.get("table", [])
+        table = next(v for v in json.loads(raw)["result"] if isinstance(v, dict) and "table" in v)
+        columns = table["table"]
         rows = len(table[columns[0][0]]) if columns else 0
         return raw, rows
 
@@ -406,9 +406,7 @@ http {{
 
     def wrk(conns, seconds, url, script=None, start=0):
         cmd = ["taskset", "-c", "1", "wrk", "-t1", f"-c{conns}", f"-d{seconds}s"]
-        if script:
-            cmd += ["-s", run.work / script]
-        cmd += [url, "--", str(start)]
+        cmd += ["-s", run.work / script, url, "--", str(start)] if script else [url]
         text = subprocess.run([str(c) for c in cmd], capture_output=True, text=True, check=True).stdout
         if "Non-2xx" in text or "Socket errors" in text:
             raise Unmeasured("wrk saw failed requests:\n" + text)

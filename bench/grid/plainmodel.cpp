@@ -35,7 +35,7 @@ PlainModel::PlainModel(const Protocol::ClientTable &table, QObject *parent)
         case ColumnKind::DateTime:
             column.dates.resize(rows);
             for (int r = 0; r < m_rows; ++r)
-                column.dates[size_t(r)] = QDateTime::fromMSecsSinceEpoch(table.dateTimeMsecs(r, c), QTimeZone::UTC);
+                column.dates[size_t(r)] = QDateTime::fromMSecsSinceEpoch(table.dateTimeMsecs(r, c), QTimeZone::utc());
             break;
         default:
             column.kind = ColumnKind::Text;
