@@ -77,8 +77,9 @@ class Run:
                 self.results[name] = Unmeasured(f"{type(e).__name__}: {e}")
             outcome = self.results[name]
             took = time.monotonic() - started
-            self.log(f"bench/run: {name} {'failed: ' + str(outcome) if isinstance(outcome, Unmeasured) else 'done'}"
-                     f" ({took:.0f} s)")
+            state = ("not measured: " if isinstance(outcome, NotYet) else "failed: ") + str(outcome) \
+                if isinstance(outcome, Unmeasured) else "done"
+            self.log(f"bench/run: {name} {state} ({took:.0f} s)")
         outcome = self.results[name]
         if isinstance(outcome, Unmeasured):
             raise outcome
@@ -213,11 +214,15 @@ def marquee_source(run):
 
 def search_source(run):
     return gbench(run, "search", "bench/appserver/bench_search", "^WordsBesideOneWord/",
+                  "--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
                   timeout=3600)  # the first run makes the 200,000-part database
 
 
 def quickorder_source(run):
-    # The quick order of 200 lines has no benchmark yet; once bench/client has one, run it here.
+    # The quick order of 200 lines has no benchmark yet; once bench/client has one, run it here
+    # and read its figure in the quick_order row below.
+    if (run.build / "bench/client/bench_quickorder").exists():
+        raise Unmeasured("bench_quickorder is built, but bench/report.py does not run it yet")
     raise NotYet("no benchmark of the quick order yet")
 
 
@@ -501,8 +506,12 @@ def word_search(words):
         ratios = {n.split("/")[1]: median_of(r, n, lambda e: e[f"ratio_{words}w"]) for n in sets}
         one = {n.split("/")[1]: median_of(r, n, lambda e: e["p50_1w_ms"]) for n in sets}
         worst = max(ratios, key=ratios.get)
-        return Reading(f"worst \"{worst}\" {ratios[worst]:.2f}×", f"one word \"{worst}\" p50 {one[worst]:.2f} ms",
-                       ratios[worst], ratios[worst] <= 2.0)
+        # The goal holds for every set; the ratio kept is their geometric mean, which one noisy
+        # set moves less than the worst does.
+        mean = statistics.geometric_mean(ratios.values())
+        return Reading(f"{mean:.2f}× (worst \"{worst}\" {ratios[worst]:.2f}×)",
+                       f"one word, p50 {', '.join(f'{k} {v:.2f} ms' for k, v in one.items())}", mean,
+                       ratios[worst] <= 2.0)
     return read
 
 
@@ -658,7 +667,7 @@ def main():
             except (Unmeasured, KeyError, ValueError, ZeroDivisionError) as e:
                 reason = str(e) if isinstance(e, Unmeasured) else f"{type(e).__name__}: {e}"
                 readings[figure.key] = NotYet(reason) if isinstance(e, NotYet) else Unmeasured(reason)
-                if base is not None and base.get("ratio") is None:
+                if isinstance(e, NotYet) or (base is not None and base.get("ratio") is None):
                     rows.append([figure.title, "not measured", figure.goal, "—", "—", "not measured",
                                  f"not measured: {base.get('not_measured', reason)}"])
                 else:
