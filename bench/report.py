@@ -669,7 +669,7 @@ def main():
                 readings[figure.key] = NotYet(reason) if isinstance(e, NotYet) else Unmeasured(reason)
                 if isinstance(e, NotYet) or (base is not None and base.get("ratio") is None):
                     rows.append([figure.title, "not measured", figure.goal, "—", "—", "not measured",
-                                 f"not measured: {base.get('not_measured', reason)}"])
+                                 f"not measured: {(base or {}).get('not_measured', reason)}"])
                 else:
                     failed = True
                     rows.append([figure.title, "MISSING", figure.goal, "—", "—", fmt_base(base), f"MISSING: {reason}"])
