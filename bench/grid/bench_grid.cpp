@@ -1,13 +1,17 @@
 // The grid on a list of 100,000 rows × 35 columns: load and first paint, a scroll step, fitting
 // columns, sorting, filtering, and the longest stall of the UI thread while a background fill
-// is swapped in.
+// is swapped in. Sorting and filtering are measured on a plain QTableView too (Plain*), the
+// yardstick the grid's figures are read against in the same run.
 //   QT_QPA_PLATFORM=offscreen build/bench/grid/bench_grid
+#include "plainmodel.h"
+
 #include "client/widgets/datagrid.h"
 #include "client/widgets/gridview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFutureWatcher>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QTimer>
 #include <QtConcurrent>
@@ -205,6 +209,65 @@ void BM_SortModelOnly(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SortModelOnly)->Arg(1)->Arg(21)->Unit(benchmark::kMillisecond);
+
+// The yardstick: a plain QTableView of the same size over the same rows, sorted and filtered
+// by its model (see plainmodel.h).
+struct PlainView
+{
+    PlainView()
+        : model(sharedBigTable())
+    {
+        view.setModel(&model);
+        view.verticalHeader()->setDefaultSectionSize(40);
+        view.resize(1366, 700);
+        view.show();
+        QCoreApplication::processEvents();
+    }
+    void paint()
+    {
+        view.repaint();
+        view.viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+    PlainGrid::PlainModel model;
+    QTableView view;
+};
+
+// As BM_SortFirstTime: the rows in their own order, then one sort and the paint after it.
+void BM_PlainSort(benchmark::State &state)
+{
+    PlainView p;
+    const int column = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.model.reset();
+        state.ResumeTiming();
+        p.model.sort(column, Qt::AscendingOrder);
+        p.paint();
+    }
+}
+BENCHMARK(BM_PlainSort)->Arg(1)->Arg(21)->Arg(26)->Unit(benchmark::kMillisecond);
+
+// As BM_Filter: half of the column's distinct texts accepted.
+void BM_PlainFilter(benchmark::State &state)
+{
+    PlainView p;
+    const QStringList values = p.model.distinctTexts(2);
+    QSet<QString> half;
+    for (qsizetype i = 0; i < values.size(); i += 2)
+        half.insert(values[i]);
+    int shown = 0;
+    for (auto _ : state) {
+        p.model.setValueFilter(2, half);
+        p.paint();
+        shown = p.model.rowCount();
+        state.PauseTiming();
+        p.model.reset();
+        state.ResumeTiming();
+    }
+    state.counters["shown_rows"] = shown;
+}
+BENCHMARK(BM_PlainFilter)->Unit(benchmark::kMillisecond);
 
 // A header filter on a text column of 32 distinct values, accepting half of them.
 void BM_Filter(benchmark::State &state)

@@ -77,8 +77,13 @@ const std::string &responseBody()
 
 void SimdjsonParse(benchmark::State &state)
 {
-    const simdjson::padded_string padded(responseBody());
-    simdjson::dom::parser parser;
+    // Kept from one run of this benchmark to the next, as the decoder keeps its parser: a fresh
+    // parser's first parse of 25 MB is mostly page faults, and with repetitions taken in turns
+    // each repetition would start with one.
+    static const simdjson::padded_string padded(responseBody());
+    static simdjson::dom::parser parser;
+    if (simdjson::dom::element warm; parser.parse(padded).get(warm))
+        state.SkipWithError("parse failed");
     for (auto _ : state) {
         simdjson::dom::element root;
         if (parser.parse(padded).get(root))
