@@ -219,11 +219,22 @@ def search_source(run):
 
 
 def quickorder_source(run):
-    # The quick order of 200 lines has no benchmark yet; once bench/client has one, run it here
-    # and read its figure in the quick_order row below.
-    if (run.build / "bench/client/bench_quickorder").exists():
-        raise Unmeasured("bench_quickorder is built, but bench/report.py does not run it yet")
-    raise NotYet("no benchmark of the quick order yet")
+    return gbench(run, "quickorder", "bench/client/bench_quickorder", "^BM_QuickOrderPasteToTickedBasket")
+
+
+QUICK_ORDER = "BM_QuickOrderPasteToTickedBasket/iterations:5/manual_time"
+
+
+def quick_order(r):
+    p50 = median_of(r, QUICK_ORDER, lambda e: e["p50_ms"])
+    ticked = median_of(r, QUICK_ORDER, lambda e: e["ticked"])
+    return Reading(f"p50 {p50:.0f} ms ({ticked:.0f} lines ticked)", "the goal, 5000 ms", p50 / 5000,
+                   p50 <= 5000 and ticked == 200)
+
+
+def quick_order_stall(r):
+    stall = median_of(r, QUICK_ORDER, lambda e: e["max_stall_ms"])
+    return Reading(f"{stall:.1f} ms", f"60 Hz frame {FRAME_MS:.1f} ms", stall / FRAME_MS, stall <= 16.0)
 
 
 def startup_source(run):
@@ -598,7 +609,9 @@ FIGURES = [
     Figure("words_2", "word search p50, two words / one word", "≤ 2.0×", "lower", "search", word_search(2)),
     Figure("words_3", "word search p50, three words / one word", "≤ 2.0×", "lower", "search", word_search(3)),
     Figure("quick_order", "quick order of 200 lines, paste to ticked basket", "≤ 5 s", "lower", "quickorder",
-           lambda r: None),
+           quick_order),
+    Figure("quick_order_stall", "UI thread's longest stall during that quick order", "≤ 16 ms", "lower",
+           "quickorder", quick_order_stall),
 ]
 
 
