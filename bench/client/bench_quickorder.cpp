@@ -6,7 +6,6 @@
 #include "client/basket/quickorderwindow.h"
 #include "client/server/servermethods.h"
 #include "client/session/messagedialog.h"
-#include "protocol/largebuffers.h"
 #include "benchserver.h"
 #include "uitiming.h"
 
@@ -150,13 +149,5 @@ BENCHMARK(BM_QuickOrderPasteToTickedBasket)->UseManualTime()->Unit(benchmark::kM
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    Protocol::keepLargeBuffersInHeap(); // as varsel-b2b does
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fixture().server.reset();
-    return 0;
+    return runClientBenchmarks(argc, argv, fixture);
 }

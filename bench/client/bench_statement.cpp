@@ -9,7 +9,6 @@
 #include "client/session/messagedialog.h"
 #include "client/widgets/datagrid.h"
 #include "client/widgets/gridview.h"
-#include "protocol/largebuffers.h"
 #include "benchserver.h"
 #include "uitiming.h"
 
@@ -169,13 +168,5 @@ BENCHMARK(BM_RunningBalanceOnly)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    Protocol::keepLargeBuffersInHeap(); // as varsel-b2b does
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fixture().server.reset();
-    return 0;
+    return runClientBenchmarks(argc, argv, fixture);
 }

@@ -10,7 +10,6 @@
 #include "client/session/uppercaseedit.h"
 #include "client/widgets/datagrid.h"
 #include "client/widgets/gridview.h"
-#include "protocol/largebuffers.h"
 #include "benchserver.h"
 #include "uitiming.h"
 
@@ -184,13 +183,5 @@ BENCHMARK(BM_SearchCallOnly)->Arg(1000)->Arg(100000)->Unit(benchmark::kMilliseco
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    Protocol::keepLargeBuffersInHeap(); // as varsel-b2b does
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fixture().server.reset();
-    return 0;
+    return runClientBenchmarks(argc, argv, fixture);
 }

@@ -9,8 +9,13 @@
 #include "client/server/serversession.h"
 #include "tests/support/appserver.h"
 
+#include "protocol/largebuffers.h"
+
+#include <QApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+
+#include <benchmark/benchmark.h>
 
 #include <functional>
 #include <memory>
@@ -91,4 +96,19 @@ startBenchServer(const Support::AppServer::Options &options, const std::function
 inline bool isDealer(const Support::DemoUser &user)
 {
     return user.userType == 3 && user.customerNo > 0;
+}
+
+// The whole of a client benchmark's main: the platform and buffers as varsel-b2b has them, the
+// registered benchmarks run, and the server of `fixture` stopped before the application goes.
+inline int runClientBenchmarks(int argc, char **argv, BenchServer &(*fixture)())
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Protocol::keepLargeBuffersInHeap(); // as varsel-b2b does
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fixture().server.reset();
+    return 0;
 }

@@ -68,7 +68,6 @@ PartMatch partMatchAt(const Protocol::ClientTable &found, int row)
     PartMatch m;
     if (auto part = Catalogue::stockRowFrom(found, row, Catalogue::ProductSource::StockList))
         m.row = std::move(*part);
-    m.oemno = textAt(found, row, found.columnIndex(u"OEMNO"));
     m.ozelkod = textAt(found, row, found.columnIndex(u"OZELKOD"));
     const int net = found.columnIndex(u"NETFIYAT");
     m.netFiyat = net < 0 || found.isNull(row, net) ? 0.0 : found.number(row, net);

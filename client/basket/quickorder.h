@@ -37,8 +37,7 @@ bool isReady(LineState state);
 // One part whose code, OE number or special code is the line's code.
 struct PartMatch
 {
-    Catalogue::StockRow row;
-    QString oemno;
+    Catalogue::StockRow row; // its OE number too
     QString ozelkod;
     double netFiyat = 0;
     qint32 durum = 0;  // the first depot's status; 0 is "Yok"

@@ -112,15 +112,15 @@ std::vector<Resolution> resolveCodes(Connection copy, const std::vector<ResolveR
         }
         if (results[i].matches.size() == 1) {
             const PartMatch &only = results[i].matches.front();
-            const QString oe = normalizedCode(only.oemno);
-            if (only.durum == 0 && only.durum2 == 0 && !oe.isEmpty()) {
+            const QString oe = normalizedCode(only.row.oemno);
+            if (only.row.outAtBothDepots() && !oe.isEmpty()) {
                 observeCall(u"StokAraGetirZerva"_s);
                 const Expected<ClientTable> found = proxy.StokAraGetirZerva(oe, kopya(sbilgi));
                 if (!found) {
                     failFrom(i, found.error().message);
                     break;
                 }
-                for (const int row : Catalogue::equivalentRows(*found, only.oemno, only.row.stokno)) {
+                for (const int row : Catalogue::equivalentRows(*found, only.row.oemno, only.row.stokno)) {
                     if (Catalogue::inStockAtADepot(*found, row))
                         results[i].equivalents.push_back(partMatchAt(*found, row));
                 }

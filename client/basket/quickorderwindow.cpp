@@ -91,7 +91,7 @@ int defaultEquivalentQuestion(QWidget *parent, const QuickOrderItem &item)
     const PartMatch *part = item.part();
     return askAmong(parent,
                     u"%1 yerine stokta olan muadiller (OE %2)"_s.arg(part ? part->row.barkod : item.input.code,
-                                                                     part ? part->oemno : QString()),
+                                                                     part ? part->row.oemno : QString()),
                     item.equivalents);
 }
 

@@ -28,15 +28,7 @@ public:
     std::uint64_t key(int row) const { return m_ordered.empty() ? 0 : m_ordered[size_t(row)]; }
 
 private:
-    void orderKeys();
-
-    enum class Mode { None, Number, Integer, Text };
-    Mode m_mode = Mode::None;
-    std::vector<std::uint64_t> m_ordered;
-    std::vector<std::uint8_t> m_null;
-    std::vector<double> m_numbers;
-    std::vector<qint64> m_integers;
-    std::vector<qint32> m_ranks; // Text: the place of the row's text among the column's distinct texts
+    std::vector<std::uint64_t> m_ordered; // empty: the column is not sorted (every row compares equal)
 };
 
 // The identity of a cell's value for value filters: equal values give equal keys within a column.
