@@ -19,6 +19,43 @@ if(B2B_WERROR)
 endif()
 target_include_directories(b2b_settings INTERFACE ${PROJECT_SOURCE_DIR})
 
+# lld links the debug programs and tests in a fraction of GNU ld's time.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld B2B_HAVE_LLD)
+if(B2B_HAVE_LLD)
+  target_link_options(b2b_settings INTERFACE -fuse-ld=lld)
+endif()
+
+# Precompiled headers: the outside headers most units include (cmake/pch) are compiled once
+# per kind of target and reused by every target of that kind. GCC uses a precompiled header
+# only in a unit compiled with the options it was made with (macros, -fPIC or -fPIE), so each
+# is made in a small target of its own that links what its users link; -Winvalid-pch (an error
+# under B2B_WERROR) says so when a change breaks that, instead of silently compiling slower.
+option(B2B_PRECOMPILED_HEADERS "Compile the common outside headers once per kind of target" ON)
+set(_b2b_pch ${PROJECT_SOURCE_DIR}/cmake/pch)
+function(_b2b_pch_owner name kind type)
+  if(type STREQUAL "EXECUTABLE")
+    add_executable(${name} ${_b2b_pch}/owner.cpp)
+  else()
+    add_library(${name} STATIC ${_b2b_pch}/owner.cpp)
+  endif()
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF)
+  target_link_libraries(${name} PRIVATE b2b_settings ${ARGN})
+  target_precompile_headers(${name} PRIVATE ${_b2b_pch}/${kind}.h)
+endfunction()
+if(B2B_PRECOMPILED_HEADERS)
+  target_compile_options(b2b_settings INTERFACE -Winvalid-pch)
+  _b2b_pch_owner(b2b_pch_core core STATIC Qt6::Core)
+  _b2b_pch_owner(b2b_pch_widgets widgets STATIC Qt6::Widgets)
+endif()
+
+#   b2b_use_precompiled_headers(target core|widgets|tests)
+function(b2b_use_precompiled_headers name kind)
+  if(B2B_PRECOMPILED_HEADERS)
+    target_precompile_headers(${name} REUSE_FROM b2b_pch_${kind})
+  endif()
+endfunction()
+
 # A core library must never see a widget header: the include directories of
 # QtWidgets are absent and any #include <QWidget>-style header fails to compile.
 #   b2b_add_library(name [CORE|WIDGETS] SOURCES ... DEPS ...)
@@ -35,13 +72,24 @@ function(b2b_add_library name)
     endforeach()
     target_compile_definitions(${name} PRIVATE B2B_CORE_TARGET)
   endif()
+  if(ARG_WIDGETS)
+    b2b_use_precompiled_headers(${name} widgets)
+  else()
+    b2b_use_precompiled_headers(${name} core)
+  endif()
 endfunction()
 
 #   b2b_add_test(name SOURCES ... DEPS ... [LABELS ...] [TIMEOUT s])
 function(b2b_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE b2b_settings GTest::gtest GTest::gmock GTest::gtest_main ${ARG_DEPS})
+  # Every test links the same Qt modules, so that all of them can share one precompiled header.
+  set(_common b2b_settings GTest::gtest GTest::gmock GTest::gtest_main Qt6::Widgets Qt6::Sql)
+  if(B2B_PRECOMPILED_HEADERS AND NOT TARGET b2b_pch_tests)
+    _b2b_pch_owner(b2b_pch_tests tests EXECUTABLE ${_common})
+  endif()
+  target_link_libraries(${name} PRIVATE ${_common} ${ARG_DEPS})
+  b2b_use_precompiled_headers(${name} tests)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()

@@ -14,8 +14,6 @@ namespace {
 
 using namespace simdjson;
 
-template<typename> inline constexpr bool kAlwaysFalse = false;
-
 Error malformed(const QString &what)
 {
     return Error{QStringLiteral("Sunucu cevabı bozuk: ") + what};

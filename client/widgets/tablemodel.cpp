@@ -206,7 +206,9 @@ std::vector<std::uint8_t> TableModel::filterPasses(int exceptColumn) const
     const Protocol::ClientTable &table = *m_table;
     const int rows = table.rowCount();
     std::vector<std::uint8_t> passes(size_t(rows), 1);
-    for (const auto &[column, accepted] : m_filters) {
+    for (const auto &filter : m_filters) {
+        const int column = filter.first;
+        const KeySet &accepted = filter.second;
         if (column == exceptColumn)
             continue;
         const int bound = m_bound[size_t(column)];

@@ -241,10 +241,10 @@ TEST(TwoInstances, DealersThroughABalancerLoseNoOrderWhenAnInstanceIsKilled)
     load.tag = u"olcek"_s;
 
     LoadClock::time_point killedAt = LoadClock::time_point::max();
-    std::thread killer([&] {
+    std::thread killer([&, victim = second.pid()] {
         std::this_thread::sleep_for(std::chrono::seconds(seconds) * 2 / 5);
         killedAt = LoadClock::now();
-        ::kill(pid_t(second.pid()), SIGKILL);
+        ::kill(pid_t(victim), SIGKILL);
     });
     const Support::LoadResult result = Support::runDealers(dealers, load);
     killer.join();

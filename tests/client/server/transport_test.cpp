@@ -319,10 +319,10 @@ TEST(Transport, AnswersOfUnannouncedLengthAreReadWhole)
     };
     for (const auto &[what, reply] : cases) {
         SCOPED_TRACE(what);
-        RawPeer peer([&reply](tcp::socket &s, int) {
+        RawPeer peer([&answer = reply](tcp::socket &s, int) {
             RawRequest r;
             RawPeer::readRequest(s, r);
-            RawPeer::writeRaw(s, reply);
+            RawPeer::writeRaw(s, answer);
         });
         Server::ServerSession session;
         Server::Connection connection(ClientTest::loopback(peer.port()), &session);
