@@ -135,11 +135,7 @@ public:
     error_code parsePadded(const char *data, std::size_t size, dom::element &root)
     {
         settle();
-        const error_code error = m_parser.parse(data, size, false).get(root);
-        const std::size_t structurals =
-            m_parser.implementation ? m_parser.implementation->n_structural_indexes : size;
-        m_touched = std::max(m_touched, structurals * (4 + 8) + size + size / 2);
-        return error;
+        return parseSettled(data, size, root);
     }
     error_code parse(std::string_view body, dom::element &root)
     {
@@ -148,10 +144,21 @@ public:
             m_buffer.resize(body.size() + SIMDJSON_PADDING);
         std::copy(body.begin(), body.end(), m_buffer.begin());
         std::fill_n(m_buffer.begin() + std::ptrdiff_t(body.size()), SIMDJSON_PADDING, '\0');
-        return parsePadded(m_buffer.data(), body.size(), root);
+        // Not parsePadded: settling again could free the buffer the text was just copied into,
+        // when other threads have taken the shared limit in between.
+        return parseSettled(m_buffer.data(), body.size(), root);
     }
 
 private:
+    error_code parseSettled(const char *data, std::size_t size, dom::element &root)
+    {
+        const error_code error = m_parser.parse(data, size, false).get(root);
+        const std::size_t structurals =
+            m_parser.implementation ? m_parser.implementation->n_structural_indexes : size;
+        m_touched = std::max(m_touched, structurals * (4 + 8) + size + size / 2);
+        return error;
+    }
+
     // What the last parse left is counted now (its root was in use until this call).
     void settle()
     {
