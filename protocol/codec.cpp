@@ -144,8 +144,10 @@ public:
             m_buffer.resize(body.size() + SIMDJSON_PADDING);
         std::copy(body.begin(), body.end(), m_buffer.begin());
         std::fill_n(m_buffer.begin() + std::ptrdiff_t(body.size()), SIMDJSON_PADDING, '\0');
-        // Not parsePadded: settling again could free the buffer the text was just copied into,
-        // when other threads have taken the shared limit in between.
+        // The copy is counted now but never freed here, as settling again could do when other
+        // threads have taken the shared limit in between: the text is parsed from it. Refused,
+        // it is freed by the next parse's settling.
+        m_account.keep(m_buffer.size() + m_touched);
         return parseSettled(m_buffer.data(), body.size(), root);
     }
 
