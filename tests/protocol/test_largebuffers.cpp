@@ -103,3 +103,32 @@ TEST(KeptScratch, ALargeAnswersParserIsKeptForTheNextOne)
     reader.join();
     EXPECT_GE(keptAfterSecond, before + answer.size()) << "the parser's buffer was thrown away";
 }
+
+// An answer larger than the limit is still decoded, whole and right: the room refused is given
+// back only after the parse, never freed from under it (the copy it is parsed from lies in the
+// thread's kept buffer).
+TEST(KeptScratch, AnAnswerLargerThanTheLimitIsDecodedWhole)
+{
+    LimitGuard guard;
+    ClientTable table;
+    table.addColumn(ColumnInfo{QStringLiteral("ADI"), ColumnKind::Text, 26});
+    for (int r = 0; r < 20'000; ++r) {
+        table.appendText(std::string_view("FREN BALATASI ON TAKIM 1234567890 ABCDEFGHIJ"));
+        table.endRow();
+    }
+    const Operation &op = operation("SepetVer2");
+    const std::string answer = encodeResponse(op, {table});
+    std::thread reader([&] {
+        // A small answer first, so that the thread keeps room that the large one then outgrows.
+        ASSERT_TRUE(decodeResponse(op, encodeResponse(op, {ClientTable()})).has_value());
+        setKeptScratchLimit(keptScratchBytes() + answer.size() / 2);
+        for (int i = 0; i < 2; ++i) {
+            const auto decoded = decodeResponse(op, answer);
+            ASSERT_TRUE(decoded.has_value()) << decoded.error().message.toStdString();
+            const auto &back = std::get<ClientTable>(decoded->back());
+            ASSERT_EQ(back.rowCount(), 20'000);
+            EXPECT_EQ(back.text(19'999, 0), table.text(19'999, 0));
+        }
+    });
+    reader.join();
+}
