@@ -20,6 +20,18 @@ struct LimitGuard
     ~LimitGuard() { setKeptScratchLimit(before); }
 };
 
+// One text column of `rows` rows, each holding `text`.
+ClientTable namesTable(int rows, std::string_view text)
+{
+    ClientTable table;
+    table.addColumn(ColumnInfo{QStringLiteral("ADI"), ColumnKind::Text, 26});
+    for (int r = 0; r < rows; ++r) {
+        table.appendText(text);
+        table.endRow();
+    }
+    return table;
+}
+
 } // namespace
 
 TEST(KeptScratch, AccountsShareOneLimit)
@@ -45,12 +57,7 @@ TEST(KeptScratch, ThreadsWritingLongAnswersKeepNoMoreThanTheLimit)
     const std::size_t limit = std::size_t(8) << 20;
     setKeptScratchLimit(keptScratchBytes() + limit);
 
-    ClientTable table;
-    table.addColumn(ColumnInfo{QStringLiteral("ADI"), ColumnKind::Text, 26});
-    for (int r = 0; r < 40'000; ++r) {
-        table.appendText(std::string_view("FREN BALATASI ON TAKIM 1234567890 ABCDEFGHIJ KLMNOPQRST UVWXYZ"));
-        table.endRow();
-    }
+    const ClientTable table = namesTable(40'000, "FREN BALATASI ON TAKIM 1234567890 ABCDEFGHIJ KLMNOPQRST UVWXYZ");
     const Operation &op = operation("SepetVer2");
     const std::size_t before = keptScratchBytes();
     constexpr int kThreads = 6;
@@ -110,12 +117,7 @@ TEST(KeptScratch, ALargeAnswersParserIsKeptForTheNextOne)
 TEST(KeptScratch, AnAnswerLargerThanTheLimitIsDecodedWhole)
 {
     LimitGuard guard;
-    ClientTable table;
-    table.addColumn(ColumnInfo{QStringLiteral("ADI"), ColumnKind::Text, 26});
-    for (int r = 0; r < 20'000; ++r) {
-        table.appendText(std::string_view("FREN BALATASI ON TAKIM 1234567890 ABCDEFGHIJ"));
-        table.endRow();
-    }
+    const ClientTable table = namesTable(20'000, "FREN BALATASI ON TAKIM 1234567890 ABCDEFGHIJ");
     const Operation &op = operation("SepetVer2");
     const std::string answer = encodeResponse(op, {table});
     std::thread reader([&] {
