@@ -8,7 +8,7 @@ if(NOT B2B_CLANGXX)
 endif()
 include(ExternalProject)
 set(_launcher)
-if(CCACHE_PROGRAM)
+if(B2B_CCACHE AND CCACHE_PROGRAM)
   set(_launcher -DCMAKE_CXX_COMPILER_LAUNCHER=${CCACHE_PROGRAM})
 endif()
 ExternalProject_Add(fuzzers
