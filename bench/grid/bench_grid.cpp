@@ -269,7 +269,8 @@ void BM_PlainFilter(benchmark::State &state)
 }
 BENCHMARK(BM_PlainFilter)->Unit(benchmark::kMillisecond);
 
-// A header filter on a text column of 32 distinct values, accepting half of them.
+// A header filter on a text column of names with numbers (nearly every row its own value),
+// accepting half of its values.
 void BM_Filter(benchmark::State &state)
 {
     Grid g;
@@ -291,6 +292,41 @@ void BM_Filter(benchmark::State &state)
     state.counters["shown_rows"] = shown;
 }
 BENCHMARK(BM_Filter)->Unit(benchmark::kMillisecond);
+
+// The filters alone, without a view: the grid's model and the plain one.
+void BM_FilterModelOnly(benchmark::State &state)
+{
+    Widgets::TableModel model;
+    model.setColumns(columns());
+    model.setTable(Protocol::ClientTable(sharedBigTable()));
+    const std::vector<Widgets::FilterValue> values = model.distinctValues(2);
+    std::vector<std::string> half;
+    for (size_t i = 0; i < values.size(); i += 2)
+        half.push_back(values[i].key);
+    for (auto _ : state) {
+        model.setValueFilter(2, half);
+        state.PauseTiming();
+        model.clearFilters();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FilterModelOnly)->Unit(benchmark::kMillisecond);
+
+void BM_PlainFilterModelOnly(benchmark::State &state)
+{
+    PlainGrid::PlainModel model(sharedBigTable());
+    const QStringList values = model.distinctTexts(2);
+    QSet<QString> half;
+    for (qsizetype i = 0; i < values.size(); i += 2)
+        half.insert(values[i]);
+    for (auto _ : state) {
+        model.setValueFilter(2, half);
+        state.PauseTiming();
+        model.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PlainFilterModelOnly)->Unit(benchmark::kMillisecond);
 
 void BM_DistinctValues(benchmark::State &state)
 {

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <bit>
+#include <cstring>
 #include <numeric>
 #include <type_traits>
 #include <unordered_map>
@@ -158,7 +159,8 @@ KeySet::KeySet(const std::vector<std::string> &keys)
         bytes += key.size();
     m_blob.reserve(bytes);
     for (const std::string &key : keys) {
-        const auto [slot, hash] = slotOf(key);
+        const std::uint64_t hash = hashOf(key);
+        const std::size_t slot = slotOf(hash, key);
         if (m_slots[slot] != 0)
             continue; // given twice
         m_blob.append(key);
@@ -169,21 +171,81 @@ KeySet::KeySet(const std::vector<std::string> &keys)
 
 bool KeySet::contains(std::string_view key) const
 {
-    return !m_slots.empty() && m_slots[slotOf(key).first] != 0;
+    return !m_slots.empty() && m_slots[slotOf(hashOf(key), key)] != 0;
 }
 
-// The slot that holds the key, or the empty one where it would go; and the key's hash.
-std::pair<std::size_t, std::uint64_t> KeySet::slotOf(std::string_view key) const
+bool KeySet::containsText(std::string_view text) const
 {
-    const std::uint64_t hash = std::hash<std::string_view>()(key);
+    return !m_slots.empty() && m_slots[slotOf(hashOf('\1', text), false, '\1', text)] != 0;
+}
+
+namespace {
+
+std::uint64_t load64(const char *p)
+{
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+std::uint32_t load32(const char *p)
+{
+    std::uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The finaliser of MurmurHash3: every bit of the input moves every bit of the output, so that
+// both the slot (low bits) and the tag (high bits) are well spread.
+std::uint64_t avalanche(std::uint64_t h)
+{
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    return h;
+}
+
+} // namespace
+
+// Filter keys are short (a code, a name, eight bytes of a number): eight bytes a step, the last
+// step overlapping the one before it instead of a loop over the tail.
+std::uint64_t KeySet::hashOf(char first, std::string_view rest)
+{
+    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    const char *p = rest.data();
+    const std::size_t n = rest.size();
+    std::uint64_t h = (std::uint64_t(std::uint8_t(first)) + 1) * kMul ^ n;
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            h = std::rotl((h ^ load64(p + i)) * kMul, 31);
+        h = (h ^ load64(p + n - 8)) * kMul;
+    } else if (n >= 4) {
+        h = (h ^ (std::uint64_t(load32(p)) << 32 | load32(p + n - 4))) * kMul;
+    } else if (n > 0) {
+        const std::uint64_t v = std::uint64_t(std::uint8_t(p[0])) << 16 | std::uint64_t(std::uint8_t(p[n / 2])) << 8 |
+                                std::uint8_t(p[n - 1]);
+        h = (h ^ v) * kMul;
+    }
+    return avalanche(h);
+}
+
+std::size_t KeySet::slotOf(std::uint64_t hash, bool empty, char first, std::string_view rest) const
+{
     const std::size_t mask = m_slots.size() - 1;
     std::size_t i = hash & mask;
     for (; m_slots[i] != 0; i = (i + 1) & mask) {
         const std::uint64_t slot = m_slots[i];
-        if ((slot & kTagBits) == (hash & kTagBits) && at((slot & ~kTagBits) - 1) == key)
+        if ((slot & kTagBits) != (hash & kTagBits))
+            continue;
+        const std::string_view key = at((slot & ~kTagBits) - 1);
+        if (empty ? key.empty()
+                  : key.size() == rest.size() + 1 && key.front() == first &&
+                        std::memcmp(key.data() + 1, rest.data(), rest.size()) == 0)
             break;
     }
-    return {i, hash};
+    return i;
 }
 
 std::vector<std::string> KeySet::keys() const

@@ -76,12 +76,27 @@ public:
     explicit KeySet(const std::vector<std::string> &keys);
 
     bool contains(std::string_view key) const;
+    // Whether the key of a text cell holding `text` is here, without writing that key out.
+    bool containsText(std::string_view text) const;
     std::size_t size() const { return m_ends.size(); }
     std::vector<std::string> keys() const; // in the order first given
 
 private:
     static constexpr std::uint64_t kTagBits = ~std::uint64_t(0xFFFFFFFF); // the upper half of a slot
-    std::pair<std::size_t, std::uint64_t> slotOf(std::string_view key) const;
+    // A key is hashed as its first byte (the kind of value) and the bytes after it, so that a
+    // cell's value can be looked up as it stands in the table.
+    static std::uint64_t hashOf(char first, std::string_view rest);
+    static std::uint64_t hashOf(std::string_view key)
+    {
+        return key.empty() ? 0 : hashOf(key.front(), key.substr(1));
+    }
+    // The slot that holds the key `first` + `rest` (the empty key when `empty`), or the empty
+    // slot where it would go.
+    std::size_t slotOf(std::uint64_t hash, bool empty, char first, std::string_view rest) const;
+    std::size_t slotOf(std::uint64_t hash, std::string_view key) const
+    {
+        return key.empty() ? slotOf(hash, true, 0, {}) : slotOf(hash, false, key.front(), key.substr(1));
+    }
     std::string_view at(std::size_t i) const
     {
         const std::uint32_t begin = i == 0 ? 0 : m_ends[i - 1];

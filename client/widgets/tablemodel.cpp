@@ -256,8 +256,8 @@ std::vector<std::uint8_t> TableModel::filterPasses(int exceptColumn) const
                 if (key >= decided.size())
                     decided.resize(std::max<std::size_t>(key + 1, decided.size() * 2), -1);
                 std::int8_t &d = decided[size_t(key)];
-                if (d < 0)
-                    d = std::int8_t(acceptedRow(r));
+                if (d < 0) // looked up as it stands in the table, without writing its key out
+                    d = std::int8_t(accepted.containsText(table.utf8(r, bound)));
                 passes[size_t(r)] = std::uint8_t(d);
             }
         } else if (!withNumbers(table, bound, numbers)) { // bytes

@@ -406,18 +406,25 @@ TEST(TableModelFilterTest, NumberColumnsPassTheChosenValues)
 }
 
 // A filter's keys: every key given is found however many there are, nothing else is (not a
-// prefix, not the empty key unless given), and a key given twice is kept once.
+// prefix, not the empty key unless given), and a key given twice is kept once. Texts of every
+// length up to a few words are found as keys and as a cell's text alike.
 TEST(KeySetTest, FindsExactlyTheKeysGiven)
 {
+    const auto text = [](int i) { return std::string(size_t(i % 23), 'A' + char(i % 26)) + std::to_string(i * 7); };
     std::vector<std::string> given;
     for (int i = 0; i < 3000; ++i)
-        given.push_back("\1" + std::to_string(i * 7));
+        given.push_back("\1" + text(i));
     given.push_back(given[5]);
     const KeySet set(given);
     EXPECT_EQ(set.size(), 3000u);
     for (int i = 0; i < 3000; ++i) {
-        EXPECT_TRUE(set.contains("\1" + std::to_string(i * 7))) << i;
-        EXPECT_FALSE(set.contains("\1" + std::to_string(i * 7 + 1))) << i;
+        EXPECT_TRUE(set.contains("\1" + text(i))) << i;
+        EXPECT_TRUE(set.containsText(text(i))) << i;
+        const std::string other = text(i) + "x";
+        EXPECT_FALSE(set.contains("\1" + other)) << i;
+        EXPECT_FALSE(set.containsText(other)) << i;
+        EXPECT_FALSE(set.contains("\2" + text(i))) << i;
+        EXPECT_FALSE(set.containsText(text(i).substr(1))) << i;
     }
     EXPECT_FALSE(set.contains("\1"));
     EXPECT_FALSE(set.contains({}));
