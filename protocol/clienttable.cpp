@@ -207,7 +207,8 @@ void ClientTable::setValue(int row, int col, const QVariant &v)
         const QByteArray utf = null ? QByteArray() : v.toString().toUtf8();
         const quint32 begin = row == 0 ? 0 : c.ends[size_t(row) - 1];
         const quint32 oldLen = c.ends[size_t(row)] - begin;
-        c.blob.replace(begin, oldLen, utf.constData(), size_t(utf.size()));
+        c.blob.erase(c.blob.begin() + begin, c.blob.begin() + begin + oldLen);
+        c.blob.insert(c.blob.begin() + begin, utf.constData(), utf.constData() + utf.size());
         const qint64 delta = qint64(utf.size()) - qint64(oldLen);
         for (size_t r = size_t(row); r < c.ends.size(); ++r)
             c.ends[r] = quint32(qint64(c.ends[r]) + delta);
@@ -237,7 +238,7 @@ void ClientTable::setTextColumn(int col, const std::vector<std::string> &utf8Per
     c.blob.reserve(total);
     c.ends.resize(size_t(m_rows));
     for (size_t r = 0; r < utf8PerRow.size(); ++r) {
-        c.blob += utf8PerRow[r];
+        c.blob.insert(c.blob.end(), utf8PerRow[r].begin(), utf8PerRow[r].end());
         c.ends[r] = quint32(c.blob.size());
     }
     c.nulls.clear();
@@ -299,7 +300,7 @@ void ClientTable::appendText(std::string_view s)
         appendNull();
         return;
     }
-    c.blob.append(s.data(), s.size());
+    c.blob.insert(c.blob.end(), s.begin(), s.end());
     c.ends.push_back(quint32(c.blob.size()));
 }
 
@@ -321,7 +322,7 @@ void ClientTable::appendInteger(qint64 v)
     case ColumnKind::Bool: c.b.push_back(v != 0); break;
     case ColumnKind::Text: {
         const std::string s = std::to_string(v);
-        c.blob.append(s);
+        c.blob.insert(c.blob.end(), s.begin(), s.end());
         c.ends.push_back(quint32(c.blob.size()));
         break;
     }
@@ -341,7 +342,7 @@ void ClientTable::appendNumber(double v)
     case ColumnKind::Bool: c.b.push_back(v != 0); break;
     case ColumnKind::Text: {
         const QByteArray s = QByteArray::number(v, 'g', 17);
-        c.blob.append(s.constData(), size_t(s.size()));
+        c.blob.insert(c.blob.end(), s.constData(), s.constData() + s.size());
         c.ends.push_back(quint32(c.blob.size()));
         break;
     }
@@ -439,14 +440,22 @@ void ClientTable::bulkNull(int col, int row)
 {
     Column &c = m_columns[size_t(col)];
     setNull(c, row, true);
-    if (c.info.kind == ColumnKind::Text)
-        c.ends[size_t(row)] = quint32(c.blob.size());
+    switch (c.info.kind) {
+    case ColumnKind::Text: c.ends[size_t(row)] = quint32(c.blob.size()); break;
+    case ColumnKind::Int32: c.i32[size_t(row)] = 0; break;
+    case ColumnKind::Int64:
+    case ColumnKind::DateTime: c.i64[size_t(row)] = 0; break;
+    case ColumnKind::Float:
+    case ColumnKind::Currency: c.f64[size_t(row)] = 0; break;
+    case ColumnKind::Bool: c.b[size_t(row)] = 0; break;
+    case ColumnKind::Bytes: break;
+    }
 }
 
 void ClientTable::bulkText(int col, int row, std::string_view s)
 {
     Column &c = m_columns[size_t(col)];
-    c.blob.append(s.data(), s.size());
+    c.blob.insert(c.blob.end(), s.begin(), s.end());
     c.ends[size_t(row)] = quint32(c.blob.size());
 }
 

@@ -8,9 +8,35 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Protocol {
+
+// An allocator whose resize leaves the new cells unwritten. A table is sized once for its rows
+// and then filled column by column, every cell written: zeroing the 25 MB of a large answer
+// first cost as much as a twentieth of reading it.
+template<typename T> struct UnsetCells : std::allocator<T>
+{
+    using value_type = T;
+    template<typename U> struct rebind
+    {
+        using other = UnsetCells<U>;
+    };
+    UnsetCells() = default;
+    template<typename U> UnsetCells(const UnsetCells<U> &) noexcept {}
+    template<typename U> void construct(U *p) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template<typename U, typename... Args> void construct(U *p, Args &&...args)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
+template<typename T> using Cells = std::vector<T, UnsetCells<T>>;
+using TextBlock = Cells<char>; // a text column's UTF-8, every row's back to back
 
 // The kind a column gets from its wire type code.
 enum class ColumnKind : std::uint8_t {
@@ -140,7 +166,7 @@ public:
         qint64 *i64 = nullptr;
         double *f64 = nullptr;
         std::uint8_t *b = nullptr;
-        std::string *blob = nullptr;
+        TextBlock *blob = nullptr;
         quint32 *ends = nullptr;
         QByteArray *bytes = nullptr;
         void setNull(int row)
@@ -149,6 +175,12 @@ public:
             if (byte >= nulls->size())
                 nulls->resize(byte + 1, 0);
             (*nulls)[byte] |= std::uint8_t(1u << (row & 7));
+        }
+        void setAllNull(int rows) // rows 0 to rows - 1
+        {
+            nulls->assign(std::size_t(rows + 7) / 8, 0xFF);
+            if (rows % 8 != 0)
+                nulls->back() = std::uint8_t((1u << (rows % 8)) - 1);
         }
     };
     FillColumn fill(int col);
@@ -177,12 +209,14 @@ private:
     {
         ColumnInfo info;
         std::vector<std::uint8_t> nulls; // one byte per 8 rows, bit set = null
-        std::vector<qint32> i32;
-        std::vector<qint64> i64;         // Int64 and DateTime
-        std::vector<double> f64;         // Float and Currency
-        std::vector<std::uint8_t> b;     // Bool
-        std::string blob;                // Text: UTF-8 of every row, back to back
-        std::vector<quint32> ends;       // Text: end offset of each row in blob
+        // Sized for the rows before a bulk fill writes them: every row's cell is written,
+        // a null's as zero.
+        Cells<qint32> i32;
+        Cells<qint64> i64;               // Int64 and DateTime
+        Cells<double> f64;               // Float and Currency
+        Cells<std::uint8_t> b;           // Bool
+        TextBlock blob;                  // Text: UTF-8 of every row, back to back
+        Cells<quint32> ends;             // Text: end offset of each row in blob
         std::vector<QByteArray> bytes;   // Bytes
     };
     void setNull(Column &col, int row, bool null);

@@ -255,6 +255,12 @@ int readColumn(ClientTable &t, int c, ColumnKind kind, int typeCode, const dom::
                 ++from;
             while (to > from && tape.kind(to - 1) == 'n')
                 --to;
+            if (from == last) { // a column nobody filled in
+                f.setAllNull(t.rowCount());
+                std::fill(f.ends, f.ends + t.rowCount(), 0);
+                f.blob->clear();
+                return -1;
+            }
         }
         if (from < to && tape.kind(from) == '"' && tape.kind(to - 1) == '"' && last - first == std::size_t(t.rowCount())) {
             const std::size_t begin = tape.stringAt(from);
@@ -266,7 +272,7 @@ int readColumn(ClientTable &t, int c, ColumnKind kind, int typeCode, const dom::
         // Strings are copied 16 bytes at a time, past their end: the string buffer has the
         // parser's padding after its last string, the blob kSlack bytes of room after its room.
         constexpr std::size_t kSlack = 16;
-        std::string &blob = *f.blob;
+        TextBlock &blob = *f.blob;
         blob.resize(room + kSlack);
         char *out = blob.data();
         std::size_t used = 0;
@@ -325,7 +331,7 @@ int readColumn(ClientTable &t, int c, ColumnKind kind, int typeCode, const dom::
                 if (!fromText(tape.string(i), v))
                     return r;
                 break;
-            case 'n': f.setNull(r); continue;
+            case 'n': f.setNull(r); break; // written as 0, in range of every kind
             default: return r; // a number beyond 64 bits, a boolean, an array, an object
             }
             if (v < least || v > high)
@@ -354,7 +360,7 @@ int readColumn(ClientTable &t, int c, ColumnKind kind, int typeCode, const dom::
                 if (!fromText(tape.string(i), d))
                     return r;
                 break;
-            case 'n': f.setNull(r); continue;
+            case 'n': f.setNull(r); break; // written as 0
             default: return r;
             }
             f.f64[r] = d;
@@ -365,7 +371,7 @@ int readColumn(ClientTable &t, int c, ColumnKind kind, int typeCode, const dom::
             switch (tape.kind(i)) {
             case 't': f.b[r] = 1; break;
             case 'f': f.b[r] = 0; break;
-            case 'n': f.setNull(r); break;
+            case 'n': f.setNull(r); f.b[r] = 0; break;
             default: return r;
             }
         }
@@ -379,7 +385,7 @@ int readColumn(ClientTable &t, int c, ColumnKind kind, int typeCode, const dom::
                     return r;
                 f.i64[r] = msecs;
                 break;
-            case 'n': f.setNull(r); break;
+            case 'n': f.setNull(r); f.i64[r] = 0; break;
             default: return r;
             }
         }

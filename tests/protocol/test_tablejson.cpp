@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
 #include <cmath>
 #include <string>
 
@@ -113,6 +116,43 @@ TEST(TableJson, numericColumnsAcceptNumbersWrittenAsText)
     ASSERT_TRUE(t.has_value()) << t.error().message.toStdString();
     EXPECT_EQ(t->integer(0, 0), 12);
     EXPECT_DOUBLE_EQ(t->number(0, 1), 1.25);
+}
+
+// A table is sized before its cells are read, without zeroing: a null cell's value is written
+// as 0 all the same, for the sums and sorts that read a column's values straight.
+TEST(TableJson, nullCellsOfEveryKindReadAsZero)
+{
+#ifdef M_PERTURB
+    mallopt(M_PERTURB, 0x5A); // what malloc hands out is filled, not left as the kernel's zeros
+#endif
+    const struct
+    {
+        int code;
+        const char *values;
+    } cases[] = {{6, "[null,7,null]"},   {18, "[null,7,null]"},           {7, "[null,7.5,null]"},
+                 {5, "[null,null,7]"},   {4, "[null,true,null]"},         {11, R"([null,"2024-01-02",null])"},
+                 {26, R"([null,"a",null])"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.values);
+        std::string values = c.values;
+        for (int i = 0; i < 200; ++i) // rows enough for the cells to come from the heap's fresh memory
+            values.insert(values.size() - 1, ",null");
+        const auto table = tableFromJson(oneColumn("C", c.code, values));
+        ASSERT_TRUE(table.has_value()) << table.error().message.toStdString();
+        for (int r = 0; r < table->rowCount(); ++r) {
+            if (!table->isNull(r, 0))
+                continue;
+            if (table->column(0).kind == ColumnKind::Text)
+                EXPECT_EQ(table->utf8(r, 0), "") << r;
+            else if (table->column(0).kind == ColumnKind::DateTime)
+                EXPECT_EQ(table->dateTimeMsecs(r, 0), 0) << r;
+            else
+                EXPECT_EQ(table->number(r, 0), 0.0) << r;
+        }
+    }
+#ifdef M_PERTURB
+    mallopt(M_PERTURB, 0);
+#endif
 }
 
 TEST(TableJson, malformedTablesAreErrors)
@@ -304,6 +344,8 @@ TEST(TableJson, textColumnsWithNullsAnywhereReadWhole)
         R"(["abc",null,null,"defgh",null])",
         R"([null,null,"a","bb",null,"ccc"])",
         R"([null,null,null])",
+        R"([null,null,null,null,null,null,null,null])",
+        R"([null,null,null,null,null,null,null,null,null])",
         R"(["",null,""])",
         R"(["only"])",
         R"([null,"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",null,null,null,null,null,null,null,"y"])",
