@@ -225,7 +225,7 @@ void RestService::callMethod(const Request &request, std::string_view name, cons
             if (const auto *refusal = std::get_if<Methods::Refusal>(&verified))
                 return refuse(*refusal, response);
             // A record of another customer than the caller's is refused as a number is: 403.
-            if (auto refusal = Methods::mayUseRecord(m_db.connection(), std::get<Methods::Caller>(verified), op->name,
+            if (auto refusal = Methods::mayUseRecord(m_db, std::get<Methods::Caller>(verified), op->name,
                                                      *record, inputs))
                 return refuse(*refusal, response);
         }
@@ -235,7 +235,7 @@ void RestService::callMethod(const Request &request, std::string_view name, cons
     if (Methods::namesByNumber(op->name)) {
         if (!caller)
             return refuse(Methods::credentialsMissing(), response);
-        if (auto refusal = Methods::mayName(m_db.connection(), *caller, op->name, inputs))
+        if (auto refusal = Methods::mayName(m_db, *caller, op->name, inputs))
             return refuse(*refusal, response);
     }
 

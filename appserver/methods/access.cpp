@@ -1,5 +1,6 @@
 #include "access.h"
 
+#include "appserver/store/database.h"
 #include "appserver/store/sql.h"
 
 #include <map>
@@ -89,7 +90,7 @@ bool namesByNumber(std::string_view operation)
     return rules().contains(operation);
 }
 
-std::optional<Refusal> mayName(const QSqlDatabase &db, const Caller &caller, std::string_view operation,
+std::optional<Refusal> mayName(Store::Database &db, const Caller &caller, std::string_view operation,
                                const Inputs &inputs)
 {
     const auto it = rules().find(operation);
@@ -104,7 +105,7 @@ std::optional<Refusal> mayName(const QSqlDatabase &db, const Caller &caller, std
         }
         if (named.what == Names::CustomerOrNone && number == 0)
             continue;
-        auto owner = ownerOf(db, named.what, number);
+        auto owner = ownerOf(db.connection(), named.what, number);
         if (!owner)
             return Refusal{500, owner.error().message, {}};
         if (!*owner)
@@ -118,7 +119,7 @@ std::optional<Refusal> mayName(const QSqlDatabase &db, const Caller &caller, std
     return std::nullopt;
 }
 
-std::optional<Refusal> mayUseRecord(const QSqlDatabase &db, const Caller &caller, std::string_view operation,
+std::optional<Refusal> mayUseRecord(Store::Database &db, const Caller &caller, std::string_view operation,
                                     const Protocol::TSonucBilgisi &record, const Inputs &inputs)
 {
     if (auto allowed = mayUseCustomer(db, caller, record.FCARINO); !allowed)

@@ -23,12 +23,12 @@ bool namesByNumber(std::string_view operation);
 
 // Whether the caller may use every number the call names (inputs decoded by the operation's
 // kinds). A number that names nothing is let through: the method answers it as unknown.
-std::optional<Refusal> mayName(const QSqlDatabase &db, const Caller &caller, std::string_view operation,
+std::optional<Refusal> mayName(Store::Database &db, const Caller &caller, std::string_view operation,
                                const Inputs &inputs);
 
 // Whether the caller whose session record this is may use the customer it names, and the
 // customer a basket or order call names beside it (403 when not).
-std::optional<Refusal> mayUseRecord(const QSqlDatabase &db, const Caller &caller, std::string_view operation,
+std::optional<Refusal> mayUseRecord(Store::Database &db, const Caller &caller, std::string_view operation,
                                     const Protocol::TSonucBilgisi &record, const Inputs &inputs);
 
 } // namespace Methods

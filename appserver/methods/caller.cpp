@@ -79,6 +79,20 @@ struct KeptUsers
     Store::KeptMap<int, std::optional<UserRow>> rows{65536};
 };
 
+// Whether a representative has a customer, by (representative, customer), at the assignments'
+// data version: a representative's every call asks it for the customer he works for.
+struct KeptAssignments
+{
+    struct Hash
+    {
+        std::size_t operator()(const std::pair<int, int> &k) const
+        {
+            return std::hash<quint64>()(quint64(quint32(k.first)) << 32 | quint32(k.second));
+        }
+    };
+    Store::KeptMap<std::pair<int, int>, bool, Hash> assigned{65536};
+};
+
 } // namespace
 
 Protocol::Expected<Caller> authenticate(const QSqlDatabase &db, const Protocol::TSonucBilgisi *record)
@@ -108,22 +122,36 @@ Protocol::Expected<Caller> authenticate(Store::Database &db, const Protocol::TSo
     return callerOf(*row, *record);
 }
 
-Protocol::Expected<Protocol::Done> mayUseCustomer(const QSqlDatabase &db, const Caller &caller, int carino)
+namespace {
+
+Protocol::Error notYours(int carino)
 {
-    const auto notYours = [carino] {
-        return Protocol::makeError(u"Bu cari hesap (%1) için yetkiniz yok"_s.arg(carino));
-    };
-    if (!caller.representative())
-        return carino == caller.ownCustomer && carino > 0 ? Protocol::Expected<Protocol::Done>(Protocol::Done{})
-                                                          : notYours();
-    if (carino == 0)
-        return Protocol::Done{};
-    auto assigned =
-        Store::scalar(db, u"SELECT 1 FROM satici_cariler WHERE saticino = ? AND carino = ?"_s, {caller.repNo, carino});
+    return Protocol::makeError(u"Bu cari hesap (%1) için yetkiniz yok"_s.arg(carino));
+}
+
+// Whether the customer is among the representative's.
+Protocol::Expected<bool> assignedTo(const QSqlDatabase &db, int repNo, int carino)
+{
+    auto assigned = Store::scalar(db, u"SELECT 1 FROM satici_cariler WHERE saticino = ? AND carino = ?"_s, {repNo, carino});
     if (!assigned)
         return assigned.error();
-    if (!assigned->isValid())
-        return notYours();
+    return assigned->isValid();
+}
+
+} // namespace
+
+Protocol::Expected<Protocol::Done> mayUseCustomer(const QSqlDatabase &db, const Caller &caller, int carino)
+{
+    if (!caller.representative())
+        return carino == caller.ownCustomer && carino > 0 ? Protocol::Expected<Protocol::Done>(Protocol::Done{})
+                                                          : notYours(carino);
+    if (carino == 0)
+        return Protocol::Done{};
+    auto assigned = assignedTo(db, caller.repNo, carino);
+    if (!assigned)
+        return assigned.error();
+    if (!*assigned)
+        return notYours(carino);
     return Protocol::Done{};
 }
 
@@ -137,12 +165,34 @@ Protocol::Expected<Caller> authenticateFor(const QSqlDatabase &db, const Protoco
     return caller;
 }
 
+Protocol::Expected<Protocol::Done> mayUseCustomer(Store::Database &db, const Caller &caller, int carino)
+{
+    if (!caller.representative() || carino == 0)
+        return mayUseCustomer(db.connection(), caller, carino);
+    auto versions = db.dataVersions();
+    if (!versions)
+        return versions.error();
+    KeptAssignments &kept = db.kept<KeptAssignments>();
+    const std::pair<int, int> key(caller.repNo, carino);
+    std::optional<bool> assigned = kept.assigned.find(versions->assignments, key);
+    if (!assigned) {
+        auto read = assignedTo(db.connection(), caller.repNo, carino);
+        if (!read)
+            return read.error();
+        assigned = *read;
+        kept.assigned.keep(versions->assignments, key, *read);
+    }
+    if (!*assigned)
+        return notYours(carino);
+    return Protocol::Done{};
+}
+
 Protocol::Expected<Caller> authenticateFor(Store::Database &db, const Protocol::TSonucBilgisi *record)
 {
     auto caller = authenticate(db, record);
     if (!caller)
         return caller;
-    if (auto allowed = mayUseCustomer(db.connection(), *caller, record->FCARINO); !allowed)
+    if (auto allowed = mayUseCustomer(db, *caller, record->FCARINO); !allowed)
         return allowed.error();
     return caller;
 }

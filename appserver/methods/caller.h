@@ -41,6 +41,9 @@ Protocol::Expected<Caller> authenticate(Store::Database &db, const Protocol::TSo
 // representative for the customers assigned to him. Customer 0 is "none chosen yet", which
 // only a representative may have.
 Protocol::Expected<Protocol::Done> mayUseCustomer(const QSqlDatabase &db, const Caller &caller, int carino);
+// The same from the assignments kept in memory while they are unchanged (for the calls that
+// only read, and the checks before any call).
+Protocol::Expected<Protocol::Done> mayUseCustomer(Store::Database &db, const Caller &caller, int carino);
 
 // authenticate, then mayUseCustomer(record.FCARINO).
 Protocol::Expected<Caller> authenticateFor(const QSqlDatabase &db, const Protocol::TSonucBilgisi *record);

@@ -10,6 +10,8 @@
 #include "protocol/codec.h"
 
 #include <QDate>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <iostream>
@@ -268,6 +270,38 @@ TEST_F(Access, AnInactiveUserHearsTheSameWhateverPasswordHeGives)
     EXPECT_EQ(std::get<1>(right), u"Kullanıcı hesabı etkin değil"_s);
     EXPECT_EQ(right, answerTo(u"9999"_s));
     EXPECT_EQ(right, answerTo(u"0000"_s));
+}
+
+// The server keeps which customers a representative has; a change of them written behind its
+// back (the distributor's own programs assign customers) counts from the next call on.
+TEST_F(Access, ARepresentativesCustomersFollowTheirAssignments)
+{
+    const DatabaseView view(*s_server, true);
+    const int repNo = view.scalar(u"SELECT saticino FROM kullanicilar WHERE sirano = ?"_s, {s_rep.FSirano}).toInt();
+    const int carino = view.scalar(u"SELECT MIN(carino) FROM satici_cariler WHERE saticino = ?"_s, {repNo}).toInt();
+    ASSERT_GT(carino, 0);
+    const auto change = [&](const QString &sql) {
+        QSqlQuery query(view.db());
+        ASSERT_TRUE(query.prepare(sql));
+        query.addBindValue(repNo);
+        query.addBindValue(carino);
+        ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
+    };
+    Protocol::TSonucBilgisi record = s_rep;
+    record.FCARINO = carino;
+    const Calls as = Calls(*s_server).as(s_rep.FADI);
+    const auto searchable = [&] {
+        auto answer = as.call("StokAraGetirZerva", {u"FREN"_s, record});
+        EXPECT_TRUE(answer || as.lastStatus() == 403) << answer.error().message.toStdString();
+        return bool(answer);
+    };
+    ASSERT_TRUE(searchable());
+    ASSERT_TRUE(searchable()); // now from what the server keeps
+    change(u"DELETE FROM satici_cariler WHERE saticino = ? AND carino = ?"_s);
+    EXPECT_FALSE(searchable());
+    EXPECT_FALSE(searchable());
+    change(u"INSERT INTO satici_cariler (saticino, carino) VALUES (?, ?)"_s);
+    EXPECT_TRUE(searchable());
 }
 
 // The throttle over the wire, on a server of its own so that no other test's failures count.
