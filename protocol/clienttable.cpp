@@ -7,6 +7,73 @@
 
 namespace Protocol {
 
+namespace Detail {
+namespace {
+
+// Blocks in size classes of 16 bytes, up to kPerClass of each: at most 256 KB a thread.
+constexpr std::size_t kClasses = kKeptCellBytes / 16;
+constexpr int kPerClass = 64;
+
+struct KeptCells
+{
+    void *blocks[kClasses][kPerClass];
+    int counts[kClasses] = {};
+    ~KeptCells();
+};
+
+// Trivially destroyed, so still readable while the thread's other objects are destroyed:
+// a table destroyed after the kept blocks gives its blocks back to the C library.
+thread_local bool t_keptAlive = false;
+thread_local KeptCells t_kept;
+
+KeptCells::~KeptCells()
+{
+    t_keptAlive = false;
+    for (std::size_t c = 0; c < kClasses; ++c) {
+        for (int i = 0; i < counts[c]; ++i)
+            ::operator delete(blocks[c][i]);
+    }
+}
+
+std::size_t classOf(std::size_t bytes)
+{
+    return bytes == 0 ? 0 : (bytes - 1) / 16;
+}
+
+} // namespace
+
+void *takeCells(std::size_t bytes)
+{
+    const std::size_t c = classOf(bytes);
+    if (t_keptAlive && t_kept.counts[c] > 0)
+        return t_kept.blocks[c][--t_kept.counts[c]];
+    return ::operator new((c + 1) * 16);
+}
+
+void giveCells(void *block, std::size_t bytes)
+{
+    if (!block)
+        return;
+    const std::size_t c = classOf(bytes);
+    if (!t_keptAlive) {
+        // The first use on this thread makes the kept blocks; one after their end (a table
+        // destroyed late in a thread's exit) finds them gone and frees the block.
+        static thread_local bool made = false;
+        if (made) {
+            ::operator delete(block);
+            return;
+        }
+        made = true;
+        t_keptAlive = true;
+    }
+    if (t_kept.counts[c] < kPerClass)
+        t_kept.blocks[c][t_kept.counts[c]++] = block;
+    else
+        ::operator delete(block);
+}
+
+} // namespace Detail
+
 QString columnKindName(ColumnKind kind)
 {
     switch (kind) {

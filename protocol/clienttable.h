@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,9 +15,19 @@
 
 namespace Protocol {
 
-// An allocator whose resize leaves the new cells unwritten. A table is sized once for its rows
-// and then filled column by column, every cell written: zeroing the 25 MB of a large answer
-// first cost as much as a twentieth of reading it.
+namespace Detail {
+// Small blocks of cells kept by each thread for its next tables. A one-row answer has forty
+// columns of a cell or two each; freed and asked for again with every request, they went the
+// slow way through the C library's allocator, which keeps only a few blocks of a size at hand.
+inline constexpr std::size_t kKeptCellBytes = 256;
+void *takeCells(std::size_t bytes); // bytes <= kKeptCellBytes
+void giveCells(void *block, std::size_t bytes);
+} // namespace Detail
+
+// The allocator of a table's cells. Its resize leaves the new cells unwritten: a table is
+// sized once for its rows and then filled column by column, every cell written, and zeroing
+// the 25 MB of a large answer first cost as much as a twentieth of reading it. Small blocks
+// come from the thread's kept ones.
 template<typename T> struct UnsetCells : std::allocator<T>
 {
     using value_type = T;
@@ -26,6 +37,21 @@ template<typename T> struct UnsetCells : std::allocator<T>
     };
     UnsetCells() = default;
     template<typename U> UnsetCells(const UnsetCells<U> &) noexcept {}
+    T *allocate(std::size_t n)
+    {
+        static_assert(alignof(T) <= alignof(std::max_align_t));
+        const std::size_t bytes = n * sizeof(T);
+        if (n <= Detail::kKeptCellBytes / sizeof(T))
+            return static_cast<T *>(Detail::takeCells(bytes));
+        return std::allocator<T>::allocate(n);
+    }
+    void deallocate(T *p, std::size_t n)
+    {
+        if (n <= Detail::kKeptCellBytes / sizeof(T))
+            Detail::giveCells(p, n * sizeof(T));
+        else
+            std::allocator<T>::deallocate(p, n);
+    }
     template<typename U> void construct(U *p) noexcept(std::is_nothrow_default_constructible_v<U>)
     {
         ::new (static_cast<void *>(p)) U;
@@ -34,6 +60,7 @@ template<typename T> struct UnsetCells : std::allocator<T>
     {
         ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
     }
+    friend bool operator==(const UnsetCells &, const UnsetCells &) { return true; }
 };
 template<typename T> using Cells = std::vector<T, UnsetCells<T>>;
 using TextBlock = Cells<char>; // a text column's UTF-8, every row's back to back

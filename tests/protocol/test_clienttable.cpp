@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 using namespace Protocol;
 
 namespace {
@@ -90,4 +93,49 @@ TEST(ClientTable, clearRowsKeepsColumns)
     EXPECT_EQ(t.columnCount(), 4);
     t.appendRow({1, QStringLiteral("A"), 1.0, 2.0});
     EXPECT_EQ(t.text(0, 1), QStringLiteral("A"));
+}
+
+// Small tables keep their cells in blocks each thread keeps for its next tables: a table made
+// on one thread and freed on another, and one freed as its thread ends (after the kept blocks
+// are gone), keep every cell and free every block once.
+TEST(ClientTable, smallTablesMadeAndFreedOnAnyThreadKeepTheirCells)
+{
+    const auto numbered = [](int n) {
+        ClientTable t = sampleTable();
+        t.appendRow({n, QString::number(n), double(n) / 4, QVariant()});
+        return t;
+    };
+    const auto check = [](const ClientTable &t, int n) {
+        return t.rowCount() == 4 && t.integer(3, 0) == n && t.text(3, 1) == QString::number(n) &&
+               t.number(3, 2) == double(n) / 4 && t.isNull(3, 3) && t.text(0, 1) == QStringLiteral("FREN BALATASI");
+    };
+    std::vector<ClientTable> made;
+    std::thread maker([&] {
+        for (int n = 0; n < 2000; ++n) {
+            ClientTable passing = numbered(-n); // made and freed here
+            made.push_back(numbered(n));
+        }
+    });
+    maker.join();
+    int intact = 0;
+    std::thread reader([&] {
+        for (int n = 0; n < int(made.size()); ++n)
+            intact += check(made[size_t(n)], n);
+        made.clear(); // freed on a thread that did not make them
+        for (int n = 0; n < 2000; ++n)
+            intact += check(numbered(n), n);
+    });
+    reader.join();
+    EXPECT_EQ(intact, 4000);
+
+    bool lateIntact = false;
+    std::thread ending([&] {
+        thread_local ClientTable late;
+        late.clear(); // made here, before the kept blocks, so destroyed after them
+        late = numbered(7);
+        { const ClientTable passing = numbered(8); } // the kept blocks come with its free
+        lateIntact = check(late, 7);
+    });
+    ending.join();
+    EXPECT_TRUE(lateIntact);
 }
