@@ -21,7 +21,15 @@ double Yuvarla2(double x)
     if (std::fabs(fraction) >= 0.5L)
         cents += hundredfold < 0 ? -1.0L : 1.0L;
 
-    // The cents as decimal text with the point before the last two digits, read back.
+    // The nearest double to cents / 100. While the cents are a whole number a double holds
+    // exactly, one division is rounded once from that exact quotient, as reading the decimal
+    // text of it is; zero is the positive one either way.
+    if (std::fabs(cents) < 0x1p53L) {
+        if (cents == 0)
+            return 0.0;
+        return static_cast<double>(cents) / 100.0;
+    }
+    // Beyond: the cents as decimal text with the point before the last two digits, read back.
     char digits[64];
     const int length = std::snprintf(digits, sizeof digits, "%.0Lf", std::fabs(cents));
     if (length <= 0 || length >= int(sizeof digits))

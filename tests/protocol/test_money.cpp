@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iomanip>
 #include <limits>
+#include <random>
 #include <string>
 
 using Protocol::Yuvarla2;
@@ -78,6 +80,27 @@ TEST(Money, RoundingLooksAtTheStoredValue)
             if (Yuvarla2(v) != roundedByDigits(v)) {
                 ADD_FAILURE() << "Yuvarla2(" << v << ") = " << Yuvarla2(v) << ", by its digits " << roundedByDigits(v);
                 ++mismatches;
+            }
+        }
+    }
+}
+
+// Amounts of every size the program meets and beyond, with any fraction: from cents to the
+// largest amounts whose cents a double still holds, and past them.
+TEST(Money, RoundingAgreesWithTheDigitsAtEveryMagnitude)
+{
+    std::mt19937_64 random(20261214);
+    int mismatches = 0;
+    for (double magnitude = 1e-3; magnitude < 1e17 && mismatches < 5; magnitude *= 10) {
+        std::uniform_real_distribution<double> within(0, magnitude);
+        for (int i = 0; i < 5000 && mismatches < 5; ++i) {
+            const double x = within(random);
+            for (const double v : {x, -x}) {
+                if (Yuvarla2(v) != roundedByDigits(v) || std::signbit(Yuvarla2(v)) != std::signbit(roundedByDigits(v))) {
+                    ADD_FAILURE() << std::setprecision(17) << "Yuvarla2(" << v << ") = " << Yuvarla2(v)
+                                  << ", by its digits " << roundedByDigits(v);
+                    ++mismatches;
+                }
             }
         }
     }
