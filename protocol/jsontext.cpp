@@ -2,6 +2,11 @@
 
 #include <simdjson.h>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -10,6 +15,29 @@
 namespace Protocol {
 
 static_assert(JsonText::kPadding >= simdjson::SIMDJSON_PADDING);
+
+namespace {
+
+// A text of many megabytes (a long list's answer) is written or read once from start to end,
+// on pages the system gives it fresh each time: asked for in large pages, the system gives it
+// 2 MB at a time instead of 4 KB, one fault where there were five hundred.
+void adviseLargePages(char *block, std::size_t bytes)
+{
+#ifdef __linux__
+    constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
+    if (bytes < 2 * kLarge)
+        return;
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(block) + kLarge - 1) & ~(kLarge - 1);
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(kLarge - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE); // advice: a refusal changes nothing
+#else
+    (void)block;
+    (void)bytes;
+#endif
+}
+
+} // namespace
 
 const char JsonText::kEmpty[JsonText::kPadding] = {};
 
@@ -54,6 +82,7 @@ void JsonText::reserve(std::size_t bytes)
     const bool fresh = !m_data;
     m_data = static_cast<char *>(block);
     m_capacity = bytes;
+    adviseLargePages(m_data, bytes + kPadding);
     if (fresh)
         std::memset(m_data, 0, kPadding);
 }
