@@ -371,7 +371,10 @@ int readColumn(ClientTable &t, int c, ColumnKind kind, int typeCode, const dom::
             switch (tape.kind(i)) {
             case 't': f.b[r] = 1; break;
             case 'f': f.b[r] = 0; break;
-            case 'n': f.setNull(r); f.b[r] = 0; break;
+            case 'n':
+                f.setNull(r);
+                f.b[r] = 0;
+                break;
             default: return r;
             }
         }
@@ -385,7 +388,10 @@ int readColumn(ClientTable &t, int c, ColumnKind kind, int typeCode, const dom::
                     return r;
                 f.i64[r] = msecs;
                 break;
-            case 'n': f.setNull(r); f.i64[r] = 0; break;
+            case 'n':
+                f.setNull(r);
+                f.i64[r] = 0;
+                break;
             default: return r;
             }
         }

@@ -225,8 +225,8 @@ void RestService::callMethod(const Request &request, std::string_view name, cons
             if (const auto *refusal = std::get_if<Methods::Refusal>(&verified))
                 return refuse(*refusal, response);
             // A record of another customer than the caller's is refused as a number is: 403.
-            if (auto refusal = Methods::mayUseRecord(m_db, std::get<Methods::Caller>(verified), op->name,
-                                                     *record, inputs))
+            if (auto refusal =
+                    Methods::mayUseRecord(m_db, std::get<Methods::Caller>(verified), op->name, *record, inputs))
                 return refuse(*refusal, response);
         }
     }

@@ -132,7 +132,8 @@ Protocol::Error notYours(int carino)
 // Whether the customer is among the representative's.
 Protocol::Expected<bool> assignedTo(const QSqlDatabase &db, int repNo, int carino)
 {
-    auto assigned = Store::scalar(db, u"SELECT 1 FROM satici_cariler WHERE saticino = ? AND carino = ?"_s, {repNo, carino});
+    auto assigned =
+        Store::scalar(db, u"SELECT 1 FROM satici_cariler WHERE saticino = ? AND carino = ?"_s, {repNo, carino});
     if (!assigned)
         return assigned.error();
     return assigned->isValid();

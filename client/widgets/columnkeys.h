@@ -86,10 +86,7 @@ private:
     // A key is hashed as its first byte (the kind of value) and the bytes after it, so that a
     // cell's value can be looked up as it stands in the table.
     static std::uint64_t hashOf(char first, std::string_view rest);
-    static std::uint64_t hashOf(std::string_view key)
-    {
-        return key.empty() ? 0 : hashOf(key.front(), key.substr(1));
-    }
+    static std::uint64_t hashOf(std::string_view key) { return key.empty() ? 0 : hashOf(key.front(), key.substr(1)); }
     // The slot that holds the key `first` + `rest` (the empty key when `empty`), or the empty
     // slot where it would go.
     std::size_t slotOf(std::uint64_t hash, bool empty, char first, std::string_view rest) const;

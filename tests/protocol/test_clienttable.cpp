@@ -133,7 +133,7 @@ TEST(ClientTable, smallTablesMadeAndFreedOnAnyThreadKeepTheirCells)
         thread_local ClientTable late;
         late.clear(); // made here, before the kept blocks, so destroyed after them
         late = numbered(7);
-        { const ClientTable passing = numbered(8); } // the kept blocks come with its free
+        numbered(8); // a table freed here: the kept blocks come with it
         lateIntact = check(late, 7);
     });
     ending.join();

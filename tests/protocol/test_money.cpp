@@ -96,7 +96,8 @@ TEST(Money, RoundingAgreesWithTheDigitsAtEveryMagnitude)
         for (int i = 0; i < 5000 && mismatches < 5; ++i) {
             const double x = within(random);
             for (const double v : {x, -x}) {
-                if (Yuvarla2(v) != roundedByDigits(v) || std::signbit(Yuvarla2(v)) != std::signbit(roundedByDigits(v))) {
+                if (Yuvarla2(v) != roundedByDigits(v) ||
+                    std::signbit(Yuvarla2(v)) != std::signbit(roundedByDigits(v))) {
                     ADD_FAILURE() << std::setprecision(17) << "Yuvarla2(" << v << ") = " << Yuvarla2(v)
                                   << ", by its digits " << roundedByDigits(v);
                     ++mismatches;

@@ -129,8 +129,8 @@ TEST(TableJson, nullCellsOfEveryKindReadAsZero)
     {
         int code;
         const char *values;
-    } cases[] = {{6, "[null,7,null]"},   {18, "[null,7,null]"},           {7, "[null,7.5,null]"},
-                 {5, "[null,null,7]"},   {4, "[null,true,null]"},         {11, R"([null,"2024-01-02",null])"},
+    } cases[] = {{6, "[null,7,null]"},      {18, "[null,7,null]"},   {7, "[null,7.5,null]"},
+                 {5, "[null,null,7]"},      {4, "[null,true,null]"}, {11, R"([null,"2024-01-02",null])"},
                  {26, R"([null,"a",null])"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.values);
