@@ -41,9 +41,17 @@ inline bool isNearestToCents(double v, std::uint64_t cents)
     const int shift = 1075 - exponent; // |v| = mantissa / 2^shift, 36 <= shift <= 60 here
     if (shift < 1 || shift > 100)
         return false;
+    const bool powerOfTwo = mantissa == (std::uint64_t(1) << 52);
+    if (shift < 62 && cents < (std::uint64_t(1) << (62 - shift))) {
+        // The common case: 100 m < 2^60 and cents 2^s < 2^62, so the difference is exact in
+        // 64 bits, without the wide arithmetic below.
+        const std::int64_t difference = std::int64_t(mantissa * 100) - std::int64_t(cents << shift);
+        const std::int64_t limit = difference > 0 && powerOfTwo ? 25 : 50;
+        return difference < limit && difference > -limit;
+    }
     __extension__ using Wide = __int128;
     const Wide difference = Wide(mantissa) * 100 - (Wide(cents) << shift);
-    const Wide limit = difference > 0 && mantissa == (std::uint64_t(1) << 52) ? 25 : 50;
+    const Wide limit = difference > 0 && powerOfTwo ? 25 : 50;
     return difference < limit && difference > -limit;
 }
 
