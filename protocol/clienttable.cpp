@@ -21,14 +21,16 @@ struct KeptCells
     ~KeptCells();
 };
 
-// Trivially destroyed, so still readable while the thread's other objects are destroyed:
-// a table destroyed after the kept blocks gives its blocks back to the C library.
-thread_local bool t_keptAlive = false;
-thread_local KeptCells t_kept;
+// Whether this thread's kept blocks exist. Trivially destroyed, so still readable while the
+// thread's other objects are destroyed: a table destroyed after the kept blocks gives its
+// blocks back to the C library.
+enum class Kept : std::uint8_t { NotYet, Alive, Gone };
+thread_local Kept t_keptState = Kept::NotYet;
+thread_local KeptCells t_kept; // made by the first block given back, destroyed with the thread
 
 KeptCells::~KeptCells()
 {
-    t_keptAlive = false;
+    t_keptState = Kept::Gone;
     for (std::size_t c = 0; c < kClasses; ++c) {
         for (int i = 0; i < counts[c]; ++i)
             ::operator delete(blocks[c][i]);
@@ -45,7 +47,7 @@ std::size_t classOf(std::size_t bytes)
 void *takeCells(std::size_t bytes)
 {
     const std::size_t c = classOf(bytes);
-    if (t_keptAlive && t_kept.counts[c] > 0)
+    if (t_keptState == Kept::Alive && t_kept.counts[c] > 0)
         return t_kept.blocks[c][--t_kept.counts[c]];
     return ::operator new((c + 1) * 16);
 }
@@ -55,24 +57,24 @@ void giveCells(void *block, std::size_t bytes)
     if (!block)
         return;
     const std::size_t c = classOf(bytes);
-    if (!t_keptAlive) {
-        // The first use on this thread makes the kept blocks; one after their end (a table
-        // destroyed late in a thread's exit) finds them gone and frees the block.
-        static thread_local bool made = false;
-        if (made) {
-            ::operator delete(block);
-            return;
-        }
-        made = true;
-        t_keptAlive = true;
-    }
-    if (t_kept.counts[c] < kPerClass)
+    if (t_keptState == Kept::NotYet)
+        t_keptState = Kept::Alive;
+    if (t_keptState == Kept::Alive && t_kept.counts[c] < kPerClass)
         t_kept.blocks[c][t_kept.counts[c]++] = block;
     else
         ::operator delete(block);
 }
 
 } // namespace Detail
+
+namespace {
+
+void appendUtf8(TextBlock &blob, std::string_view bytes)
+{
+    blob.insert(blob.end(), bytes.begin(), bytes.end());
+}
+
+} // namespace
 
 QString columnKindName(ColumnKind kind)
 {
@@ -305,7 +307,7 @@ void ClientTable::setTextColumn(int col, const std::vector<std::string> &utf8Per
     c.blob.reserve(total);
     c.ends.resize(size_t(m_rows));
     for (size_t r = 0; r < utf8PerRow.size(); ++r) {
-        c.blob.insert(c.blob.end(), utf8PerRow[r].begin(), utf8PerRow[r].end());
+        appendUtf8(c.blob, utf8PerRow[r]);
         c.ends[r] = quint32(c.blob.size());
     }
     c.nulls.clear();
@@ -367,7 +369,7 @@ void ClientTable::appendText(std::string_view s)
         appendNull();
         return;
     }
-    c.blob.insert(c.blob.end(), s.begin(), s.end());
+    appendUtf8(c.blob, s);
     c.ends.push_back(quint32(c.blob.size()));
 }
 
@@ -389,7 +391,7 @@ void ClientTable::appendInteger(qint64 v)
     case ColumnKind::Bool: c.b.push_back(v != 0); break;
     case ColumnKind::Text: {
         const std::string s = std::to_string(v);
-        c.blob.insert(c.blob.end(), s.begin(), s.end());
+        appendUtf8(c.blob, s);
         c.ends.push_back(quint32(c.blob.size()));
         break;
     }
@@ -409,7 +411,7 @@ void ClientTable::appendNumber(double v)
     case ColumnKind::Bool: c.b.push_back(v != 0); break;
     case ColumnKind::Text: {
         const QByteArray s = QByteArray::number(v, 'g', 17);
-        c.blob.insert(c.blob.end(), s.constData(), s.constData() + s.size());
+        appendUtf8(c.blob, std::string_view(s.constData(), size_t(s.size())));
         c.ends.push_back(quint32(c.blob.size()));
         break;
     }
@@ -522,7 +524,7 @@ void ClientTable::bulkNull(int col, int row)
 void ClientTable::bulkText(int col, int row, std::string_view s)
 {
     Column &c = m_columns[size_t(col)];
-    c.blob.insert(c.blob.end(), s.begin(), s.end());
+    appendUtf8(c.blob, s);
     c.ends[size_t(row)] = quint32(c.blob.size());
 }
 
