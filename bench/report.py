@@ -295,69 +295,65 @@ def startup_source(run):
     return {k: statistics.median(v) for k, v in times.items()}
 
 
-def wrk_source(run):
-    """Requests a second of the server on one core, beside nginx serving the same answer as a
-    static file on the same core: small searches with a new text every request, and a kept
-    answer of about 100 KB at 64 connections. wrk runs on the other core."""
-    for tool in ("wrk", "nginx", "taskset"):
-        if not shutil.which(tool) and not Path("/usr/sbin", tool).exists():
-            raise Unmeasured(f"{tool} is missing (apt-get install {tool})")
-    nginx = shutil.which("nginx") or "/usr/sbin/nginx"
-    server = run.binary("appserver/varsel-appserver")
-    if not PARTS_DB.exists():
-        run.source("search")  # makes the database
-    db = f"sqlite:{PARTS_DB}"
-    subprocess.run([server, "register-computer", "WRK-PC", "--user", "BAYI", "--db", db], check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    child = run.spawn(["taskset", "-c", "0", server, "--db", db, "--bind", "127.0.0.1", "--port", "0",
-                       "--web-port", "0", "--threads", "1"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    line = read_line(child.stdout, time.monotonic() + 120) or ""
-    if not line.startswith("listening on "):
-        raise Unmeasured(f"varsel-appserver did not start: {line!r}")
-    port = int(line.split()[2].rsplit(":", 1)[1])
-    base = f"http://127.0.0.1:{port}/datasnap/rest/TServerMethods1"
-    auth = "Basic " + base64.b64encode(b"BAYI:1234").decode()
+class RestServer:
+    """varsel-appserver on CPU 0, signed in as the benchmark's dealer: its session record and id."""
 
-    def call(method, params, pragma=None):
-        request = urllib.request.Request(f"{base}/%22{method}%22/", method="POST",
+    def __init__(self, run, db, threads):
+        server = run.binary("appserver/varsel-appserver")
+        subprocess.run([server, "register-computer", "WRK-PC", "--user", "BAYI", "--db", db], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        child = run.spawn(["taskset", "-c", "0", server, "--db", db, "--bind", "127.0.0.1", "--port", "0",
+                           "--web-port", "0", "--threads", str(threads)], stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL)
+        line = read_line(child.stdout, time.monotonic() + 120) or ""
+        if not line.startswith("listening on "):
+            raise Unmeasured(f"varsel-appserver did not start: {line!r}")
+        port = int(line.split()[2].rsplit(":", 1)[1])
+        self.base = f"http://127.0.0.1:{port}/datasnap/rest/TServerMethods1"
+        self.url = f"{self.base}/%22StokAraGetirZerva%22/"
+        self.auth = "Basic " + base64.b64encode(b"BAYI:1234").decode()
+        raw, self.pragma = self.call("BuyukGetir", ["WRK-PC"])
+        self.record = json.loads(raw)["result"][0]
+        if not self.pragma:
+            raise Unmeasured("the server gave no session id")
+
+    def call(self, method, params, pragma=None):
+        request = urllib.request.Request(f"{self.base}/%22{method}%22/", method="POST",
                                          data=json.dumps({"_parameters": params}, ensure_ascii=False).encode(),
-                                         headers={"Authorization": auth, **({"Pragma": pragma} if pragma else {})})
+                                         headers={"Authorization": self.auth, **({"Pragma": pragma} if pragma else {})})
         with urllib.request.urlopen(request, timeout=60) as answer:
             return answer.read(), answer.headers.get("Pragma")
 
-    raw, pragma = call("BuyukGetir", ["WRK-PC"])
-    record = json.loads(raw)["result"][0]
-    if not pragma:
-        raise Unmeasured("the server gave no session id")
-    record_json = json.dumps(record, ensure_ascii=False)
-
-    def search(text):
-        raw, _ = call("StokAraGetirZerva", [text, record], pragma)
+    def search(self, text):
+        raw, _ = self.call("StokAraGetirZerva", [text, self.record], self.pragma)
         table = next(v for v in json.loads(raw)["result"] if isinstance(v, dict) and "table" in v)
         columns = table["table"]
         rows = len(table[columns[0][0]]) if columns else 0
         return raw, rows
 
-    # Part codes, a new one for every request: each search is answered afresh.
-    with sqlite3.connect(f"file:{PARTS_DB}?mode=ro", uri=True) as con:
-        codes = [c for (c,) in con.execute("SELECT barkod FROM stoklar ORDER BY stokno")]
-    sample = [search(code) for code in codes[:20]]
-    small_rows = [rows for _, rows in sample]
-    if min(small_rows) < 1:
-        raise Unmeasured("a part's code found no part")
-    codes = codes[20:]
-    (run.work / "codes.txt").write_text("".join(json.dumps(c, ensure_ascii=False)[1:-1] + "\n" for c in codes))
-    (run.work / "record.json").write_text(record_json)
-    lua_head = f"""
+    def lua_head(self):
+        return f"""
 wrk.method = "POST"
 wrk.headers["Content-Type"] = "text/plain;charset=UTF-8"
-wrk.headers["Pragma"] = "{pragma}"
-wrk.headers["Authorization"] = "{auth}"
+wrk.headers["Pragma"] = "{self.pragma}"
+wrk.headers["Authorization"] = "{self.auth}"
 """
-    (run.work / "fresh.lua").write_text(lua_head + f"""
+
+    def fresh_script(self, run, name, codes):
+        """A wrk script that sends every request a new part code (the first request's index is
+        wrk's argument), and the sample of codes it leaves out: (script, codes it may send,
+        the sample's answers)."""
+        sample = [self.search(code) for code in codes[:20]]
+        if min(rows for _, rows in sample) < 1:
+            raise Unmeasured("a part's code found no part")
+        codes = codes[20:]
+        (run.work / f"{name}-codes.txt").write_text("".join(json.dumps(c, ensure_ascii=False)[1:-1] + "\n"
+                                                           for c in codes))
+        (run.work / f"{name}-record.json").write_text(json.dumps(self.record, ensure_ascii=False))
+        (run.work / f"{name}.lua").write_text(self.lua_head() + f"""
 local codes = {{}}
-for line in io.lines("{run.work}/codes.txt") do codes[#codes + 1] = line end
-local f = io.open("{run.work}/record.json", "rb")
+for line in io.lines("{run.work}/{name}-codes.txt") do codes[#codes + 1] = line end
+local f = io.open("{run.work}/{name}-record.json", "rb")
 local record = f:read("*a")
 f:close()
 local i = 0
@@ -368,28 +364,29 @@ request = function()
     return wrk.format(nil, nil, nil, body)
 end
 """)
-    kept_term = "DISK KANGOO"  # about 100 KB, 324 rows on the 200,000-part database
-    kept_answer, kept_rows = search(kept_term)
-    (run.work / "kept.json").write_text(json.dumps({"_parameters": [kept_term, record]}, ensure_ascii=False))
-    (run.work / "kept.lua").write_text(lua_head + f"""
-local f = io.open("{run.work}/kept.json", "rb")
-wrk.body = f:read("*a")
-f:close()
-""")
+        return f"{name}.lua", len(codes), sample
 
-    # nginx: one worker on the server's core, the answers as static files; its worker drops
-    # root, so the folders must be readable by others.
+
+def check_tools(*tools):
+    for tool in tools:
+        if not shutil.which(tool) and not Path("/usr/sbin", tool).exists():
+            raise Unmeasured(f"{tool} is missing (apt-get install {tool})")
+
+
+def start_nginx(run, files):
+    """nginx with one worker on the server's core, serving `files` ({name: bytes}) as static
+    files; its port. Its worker drops root, so the folders must be readable by others."""
+    nginx = shutil.which("nginx") or "/usr/sbin/nginx"
     www = run.work / "www"
     conf_dir = run.work / "nginx"
-    www.mkdir()
-    conf_dir.mkdir()
+    www.mkdir(exist_ok=True)
+    conf_dir.mkdir(exist_ok=True)
     for d in (run.work, www):
         d.chmod(0o755)
-    (www / "small.json").write_bytes(sample[0][0])
-    (www / "kept.json").write_bytes(kept_answer)
-    for f in www.iterdir():
-        f.chmod(0o644)
-    nginx_port = free_port()
+    for name, body in files.items():
+        (www / name).write_bytes(body)
+        (www / name).chmod(0o644)
+    port = free_port()
     temps = " ".join(f"{k}_temp_path {conf_dir};" for k in ("client_body", "proxy", "fastcgi", "uwsgi", "scgi"))
     (conf_dir / "nginx.conf").write_text(f"""
 worker_processes 1;
@@ -404,15 +401,15 @@ http {{
     tcp_nodelay on;
     keepalive_requests 1000000;
     {temps}
-    server {{ listen 127.0.0.1:{nginx_port}; root {www}; }}
+    server {{ listen 127.0.0.1:{port}; root {www}; }}
 }}
 """)
     run.spawn(["taskset", "-c", "0", nginx, "-c", conf_dir / "nginx.conf", "-p", conf_dir],
               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    for name, body in (("small.json", sample[0][0]), ("kept.json", kept_answer)):
+    for name, body in files.items():
         for _ in range(50):
             try:
-                with urllib.request.urlopen(f"http://127.0.0.1:{nginx_port}/{name}", timeout=5) as answer:
+                with urllib.request.urlopen(f"http://127.0.0.1:{port}/{name}", timeout=5) as answer:
                     served = answer.read()
                 break
             except OSError:
@@ -421,35 +418,101 @@ http {{
             raise Unmeasured("nginx did not start")
         if served != body:
             raise Unmeasured(f"nginx does not serve {name} as written")
+    return port
 
-    def wrk(conns, seconds, url, script=None, start=0):
-        cmd = ["taskset", "-c", "1", "wrk", "-t1", f"-c{conns}", f"-d{seconds}s"]
-        cmd += ["-s", run.work / script, url, "--", str(start)] if script else [url]
-        text = subprocess.run([str(c) for c in cmd], capture_output=True, text=True, check=True).stdout
-        if "Non-2xx" in text or "Socket errors" in text:
-            raise Unmeasured("wrk saw failed requests:\n" + text)
-        done = next(int(l.split()[0]) for l in text.splitlines() if "requests in" in l)
-        return done, float(next(l.split()[1] for l in text.splitlines() if l.startswith("Requests/sec:")))
+
+def wrk(run, conns, seconds, url, script=None, start=0):
+    """(requests done, requests a second) of wrk on CPU 1; a failed request fails the figure."""
+    cmd = ["taskset", "-c", "1", "wrk", "-t1", f"-c{conns}", f"-d{seconds}s"]
+    cmd += ["-s", run.work / script, url, "--", str(start)] if script else [url]
+    text = subprocess.run([str(c) for c in cmd], capture_output=True, text=True, check=True).stdout
+    if "Non-2xx" in text or "Socket errors" in text:
+        raise Unmeasured("wrk saw failed requests:\n" + text)
+    done = next(int(l.split()[0]) for l in text.splitlines() if "requests in" in l)
+    return done, float(next(l.split()[1] for l in text.splitlines() if l.startswith("Requests/sec:")))
+
+
+def wrk_source(run):
+    """Requests a second of the server on one core, beside nginx serving the same answer as a
+    static file on the same core: small searches with a new text every request, and a kept
+    answer of about 100 KB at 64 connections. wrk runs on the other core."""
+    check_tools("wrk", "nginx", "taskset")
+    if not PARTS_DB.exists():
+        run.source("search")  # makes the database
+    server = RestServer(run, f"sqlite:{PARTS_DB}", threads=1)
+    # Part codes, a new one for every request: each search is answered afresh.
+    with sqlite3.connect(f"file:{PARTS_DB}?mode=ro", uri=True) as con:
+        codes = [c for (c,) in con.execute("SELECT barkod FROM stoklar ORDER BY stokno")]
+    fresh_lua, fresh_codes, sample = server.fresh_script(run, "fresh", codes)
+    kept_term = "DISK KANGOO"  # about 100 KB, 324 rows on the 200,000-part database
+    kept_answer, kept_rows = server.search(kept_term)
+    (run.work / "kept.json").write_text(json.dumps({"_parameters": [kept_term, server.record]}, ensure_ascii=False))
+    (run.work / "kept.lua").write_text(server.lua_head() + f"""
+local f = io.open("{run.work}/kept.json", "rb")
+wrk.body = f:read("*a")
+f:close()
+""")
+    nginx = start_nginx(run, {"small.json": sample[0][0], "kept.json": kept_answer})
 
     # In turns, two rounds each, so that a busy moment of the machine falls on both.
-    rest = f"{base}/%22StokAraGetirZerva%22/"
+    small_rows = [rows for _, rows in sample]
     out = {"small_rows": (min(small_rows), max(small_rows)), "small_bytes": len(sample[0][0]),
            "kept_rows": kept_rows, "kept_bytes": len(kept_answer)}
     sent = 0
     fresh, nginx_small, kept, nginx_kept = [], [], [], []
     for _ in range(2):
-        done, rps = wrk(8, 4, rest, "fresh.lua", start=sent)
+        done, rps = wrk(run, 8, 4, server.url, fresh_lua, start=sent)
         sent += done
         fresh.append(rps)
-        nginx_small.append(wrk(8, 4, f"http://127.0.0.1:{nginx_port}/small.json")[1])
-        kept.append(wrk(64, 4, rest, "kept.lua")[1])
-        nginx_kept.append(wrk(64, 4, f"http://127.0.0.1:{nginx_port}/kept.json")[1])
-    if sent > len(codes):
+        nginx_small.append(wrk(run, 8, 4, f"http://127.0.0.1:{nginx}/small.json")[1])
+        kept.append(wrk(run, 64, 4, server.url, "kept.lua")[1])
+        nginx_kept.append(wrk(run, 64, 4, f"http://127.0.0.1:{nginx}/kept.json")[1])
+    if sent > fresh_codes:
         raise Unmeasured("more requests than part codes: some texts were asked twice")
     out.update(fresh=statistics.mean(fresh), nginx_small=statistics.mean(nginx_small), kept=statistics.mean(kept),
                nginx_kept=statistics.mean(nginx_kept))
     run.stop_children()
     return out
+
+
+def wrk_postgres_source(run):
+    """The fresh small searches again, with the catalogue on PostgreSQL: a throw-away cluster
+    (tests/support/pgcluster) seeded with the same 200,000 parts, its processes on wrk's core,
+    so that the server's core does the server's work alone. A request waits for the database's
+    answer, so the server runs four threads on its one core and serves others meanwhile."""
+    check_tools("wrk", "nginx", "taskset", "psql")
+    state = run.work / "pg"
+    subprocess.run([ROOT / "tests/support/pgcluster", "start", state], check=True, capture_output=True)
+    try:
+        admin = (state / "url").read_text().strip()
+        subprocess.run(["psql", admin, "-qc", "CREATE DATABASE parts"], check=True, capture_output=True)
+        db = admin.replace("/postgres?", "/parts?")
+        postmaster = (Path((state / "folder").read_text().strip()) / "data" / "postmaster.pid").read_text().split()[0]
+        subprocess.run(["taskset", "-a", "-p", "-c", "1", postmaster], check=True, capture_output=True)
+        seeded = subprocess.run([run.binary("bench/appserver/bench_seedparts"), db], capture_output=True, text=True)
+        if seeded.returncode != 0:
+            raise Unmeasured(f"bench_seedparts: {seeded.stderr.strip()}")
+        server = RestServer(run, db, threads=4)
+        codes = subprocess.run(["psql", db, "-Atc", "SELECT barkod FROM stoklar ORDER BY stokno"], check=True,
+                               capture_output=True, text=True).stdout.split()
+        fresh_lua, fresh_codes, sample = server.fresh_script(run, "fresh-pg", codes)
+        nginx = start_nginx(run, {"small-pg.json": sample[0][0]})
+        small_rows = [rows for _, rows in sample]
+        sent = 0
+        fresh, nginx_small = [], []
+        for _ in range(2):
+            done, rps = wrk(run, 8, 4, server.url, fresh_lua, start=sent)
+            sent += done
+            fresh.append(rps)
+            nginx_small.append(wrk(run, 8, 4, f"http://127.0.0.1:{nginx}/small-pg.json")[1])
+        if sent > fresh_codes:
+            raise Unmeasured("more requests than part codes: some texts were asked twice")
+        run.stop_children()
+        return {"small_rows": (min(small_rows), max(small_rows)), "small_bytes": len(sample[0][0]),
+                "fresh": statistics.mean(fresh), "nginx_small": statistics.mean(nginx_small)}
+    finally:
+        run.stop_children()
+        subprocess.run([ROOT / "tests/support/pgcluster", "stop", state], capture_output=True)
 
 
 SOURCES = {
@@ -460,11 +523,12 @@ SOURCES = {
     "search": search_source,
     "startup": startup_source,
     "wrk": wrk_source,
+    "wrk_postgres": wrk_postgres_source,
     "quickorder": quickorder_source,
 }
 # What bench/run builds for them; a target this build does not have is left out.
 TARGETS = ["varsel-appserver", "varsel-b2b", "bench_protocol", "bench_grid", "bench_stocksearch", "bench_marquee",
-           "bench_search", "bench_bare_dialog", "b2b_bench_shownhook", "bench_quickorder"]
+           "bench_search", "bench_bare_dialog", "b2b_bench_shownhook", "bench_quickorder", "bench_seedparts"]
 
 
 # --------------------------------------------------------------------------------------------
@@ -589,6 +653,8 @@ FIGURES = [
            enter_to_painted(0, 100)),
     Figure("fresh_small_search", "fresh small search, one core, 8 connections", "≥ 10,000 req/s", "higher", "wrk",
            fresh_small),
+    Figure("fresh_small_search_pg", "fresh small search on PostgreSQL, one core, 8 connections", "≥ 10,000 req/s",
+           "higher", "wrk_postgres", fresh_small),
     Figure("kept_100k_64conns", "kept ~100 KB answer, one core, 64 connections", "≥ nginx", "higher", "wrk",
            kept_large),
     Figure("encode", "server JSON encode, 100k × 35", "≥ 1 GB/s", "higher", "protocol", encode),
