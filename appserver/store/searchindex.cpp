@@ -27,6 +27,8 @@ const QString kStampKey = u"arama_dizini"_s;
 constexpr int kInsertRows = 64;                 // index rows per INSERT statement
 constexpr std::size_t kListsToIntersect = 3;    // the rarest pieces' lists are always intersected
 constexpr std::size_t kDecodeToCheckRatio = 20; // a further list while it is at most this many times the candidates
+constexpr std::size_t kByHalves = 8;        // a list this many times longer than the candidates is searched by halves
+constexpr std::size_t kFewCandidates = 64;  // so few that any further list is worth searching by halves
 constexpr int kMinCodeLength = 4;               // a code without separators is at least this long
 
 bool isPostgres(const QSqlDatabase &db)
@@ -395,7 +397,7 @@ std::vector<int> intersect(const std::vector<int> &candidates, const std::vector
 {
     std::vector<int> out;
     out.reserve(std::min(candidates.size(), list.size()));
-    if (list.size() > 8 * candidates.size()) {
+    if (list.size() > kByHalves * candidates.size()) {
         auto from = list.cbegin();
         for (const int c : candidates) {
             from = std::lower_bound(from, list.cend(), c);
@@ -413,7 +415,10 @@ std::vector<int> intersect(const std::vector<int> &candidates, const std::vector
 // Narrows the candidates by the lists of `pieces` (rarest first) while they are worth
 // reading: the first `always` lists whatever their length, then one that is not much longer
 // than what it could remove (a list entry costs far less to read than a candidate to check,
-// hence the factor). With no candidates yet, the first list gives them.
+// hence the factor), or, while the candidates are a few, one searched by halves: a few steps
+// a candidate in a list already in memory, where checking one means reading its text from
+// wherever it lies (a part's whole code leaves a few dozen after three lists, and one more
+// list leaves the one part). With no candidates yet, the first list gives them.
 std::vector<int> narrow(std::vector<int> candidates, bool fresh, const std::vector<Piece> &pieces, std::size_t always)
 {
     std::size_t i = 0;
@@ -424,8 +429,14 @@ std::vector<int> narrow(std::vector<int> candidates, bool fresh, const std::vect
         i = 2;
     }
     for (; i < pieces.size() && (fresh || !candidates.empty()); ++i) {
-        if (!fresh && i >= always && pieces[i].count() > kDecodeToCheckRatio * candidates.size())
-            break;
+        if (!fresh && i >= always) {
+            const std::size_t count = pieces[i].count();
+            const bool merged = count <= kDecodeToCheckRatio * candidates.size();
+            const bool byHalves = count > kByHalves * candidates.size() && candidates.size() > 1
+                                  && candidates.size() <= kFewCandidates;
+            if (!merged && !byHalves)
+                break;
+        }
         candidates = fresh ? *pieces[i].parts : intersect(candidates, *pieces[i].parts);
         fresh = false;
     }

@@ -40,6 +40,7 @@ struct Term
 // (folded by the server), phrases whose three-letter pieces are all common, and misses.
 const Term kLongTerms[] = {
     {"code_digits", u"012345"_s},
+    {"part_code", u"DBRRE100000"_s}, // one part's whole code: what the fresh small searches ask
     {"oem_part", u"1K0"_s},
     {"word_common", u"FREN"_s},
     {"word_turkish", u"şanzıman"_s},
@@ -81,6 +82,37 @@ void searchStep(benchmark::State &state, QString text)
         benchmark::DoNotOptimize(found->data());
     }
     state.counters["rows"] = double(rows);
+}
+
+// A part's whole code, a different part every time, as the fresh small searches ask: the
+// candidates' texts are not in the processor's caches from the search before, as they are
+// when one text is asked again and again.
+void everyPartsCode(benchmark::State &state)
+{
+    QSqlDatabase db = g_db->connection();
+    auto codes = Store::exec(db, u"SELECT barkod FROM stoklar ORDER BY stokno"_s);
+    if (!codes) {
+        state.SkipWithError(qPrintable(codes.error().message));
+        return;
+    }
+    QStringList all;
+    while (codes->next())
+        all.append(codes->value(0).toString());
+    // The pieces' lists read once, before the timing.
+    for (const QString &code : std::as_const(all))
+        (void)Store::searchParts(db, code, Store::kDefaultSearchLimit);
+    qsizetype next = 0;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        auto rows = Store::searchParts(db, all.at(next), Store::kDefaultSearchLimit);
+        if (!rows) {
+            state.SkipWithError(qPrintable(rows.error().message));
+            return;
+        }
+        found += rows->size();
+        next = (next + 1) % all.size();
+    }
+    state.counters["rows"] = double(found) / double(state.iterations());
 }
 
 // The p50 of searches by two and three words beside the one word they start from, measured
@@ -237,6 +269,7 @@ int main(int argc, char **argv)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("SearchStep/every_parts_code", everyPartsCode)->Unit(benchmark::kMicrosecond);
     for (const Term &term : kShortTerms) {
         benchmark::RegisterBenchmark((std::string("SearchStep/1to2/") + term.label).c_str(), searchStep, term.text)
             ->Unit(benchmark::kMillisecond);
