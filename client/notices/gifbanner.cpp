@@ -23,6 +23,9 @@ GifBanner::GifBanner(QWidget *parent)
 {
     setObjectName(u"ustBanner"_s);
     m_label->setAlignment(Qt::AlignCenter);
+    // The picture never sets the window's least width: one wider than the window is shown
+    // centred, its sides cut, instead of pushing the window past the screen's edge.
+    m_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_label);

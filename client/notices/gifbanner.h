@@ -10,7 +10,8 @@ class QMovie;
 namespace Notices {
 
 // The upper banner strip: an animated picture across the window below the search bar,
-// centred and looping, as high as its picture; 0 pixels high while there is none.
+// centred and looping, as high as its picture; 0 pixels high while there is none. A picture
+// wider than the window is cut at both sides, never widening the window.
 class GifBanner final : public QWidget
 {
     Q_OBJECT

@@ -12,10 +12,12 @@
 #include "client/server/callpatterns.h"
 #include "client/session/uppercaseedit.h"
 #include "client/widgets/realtimemarquee.h"
+#include "testpictures.h"
 
 #include <QLabel>
 #include <QSlider>
 #include <QTableView>
+#include <QVBoxLayout>
 
 #include <cstdlib>
 #include <utility>
@@ -26,6 +28,29 @@ namespace {
 using namespace Qt::StringLiterals;
 using App::TabId;
 using AppTest::waitFor;
+
+// A banner picture wider than the window (the server sends any picture up to 4096 pixels
+// wide) is shown centred with its sides cut: it never makes the window wider, which on a
+// maximised window would push its right edge, buttons and all, past the screen.
+TEST(UpperBanner, APictureWiderThanTheWindowNeverWidensIt)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *banner = new ::Notices::GifBanner;
+    layout->addWidget(banner);
+    window.resize(800, 200);
+    window.show();
+    QImage wide(3000, 60, QImage::Format_RGB32);
+    wide.fill(Qt::darkBlue);
+    ASSERT_TRUE(banner->showPicture(encoded(wide, "PNG")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(banner->height(), 60);
+    EXPECT_LT(window.minimumSizeHint().width(), 800);
+    EXPECT_EQ(window.width(), 800);
+    // The picture is there, centred: the banner's middle shows it.
+    const QImage shown = banner->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, 30), QColor(Qt::darkBlue));
+}
 
 class NoticesOnMainWindow : public AppTest::MainWindow
 {
