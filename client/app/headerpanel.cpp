@@ -56,7 +56,8 @@ HeaderPanel::HeaderPanel(QWidget *parent)
     , m_cariadi(valueLabel(u"cariadilbl"_s, m_full))
     , m_satici(valueLabel(u"saticilbl"_s, m_full))
     , m_logo(new SvgPicture(u"images/logo.svg"_s, Qt::AlignLeft | Qt::AlignTop, m_full))
-    , m_picture(new SvgPicture(u"images/header.svg"_s, Qt::AlignRight | Qt::AlignVCenter, m_full))
+    , m_picture(new SvgPicture(u"images/header.svg"_s, u"images/header-moving.svg"_s, Qt::AlignRight | Qt::AlignVCenter,
+                               m_full))
 {
     setObjectName(u"headerPanel"_s);
     setAttribute(Qt::WA_StyledBackground);
