@@ -341,8 +341,8 @@ wrk.headers["Authorization"] = "{self.auth}"
 
     def fresh_script(self, run, name, codes):
         """A wrk script that sends every request a new part code (the first request's index is
-        wrk's argument), and the sample of codes it leaves out: (script, codes it may send,
-        the sample's answers)."""
+        wrk's argument), after a sample of 20 codes asked here and left out of it: (the script,
+        how many codes it can send before one comes again, the sample's (answer, rows))."""
         sample = [self.search(code) for code in codes[:20]]
         if min(rows for _, rows in sample) < 1:
             raise Unmeasured("a part's code found no part")

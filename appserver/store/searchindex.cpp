@@ -27,8 +27,8 @@ const QString kStampKey = u"arama_dizini"_s;
 constexpr int kInsertRows = 64;                 // index rows per INSERT statement
 constexpr std::size_t kListsToIntersect = 3;    // the rarest pieces' lists are always intersected
 constexpr std::size_t kDecodeToCheckRatio = 20; // a further list while it is at most this many times the candidates
-constexpr std::size_t kByHalves = 8;        // a list this many times longer than the candidates is searched by halves
-constexpr std::size_t kFewCandidates = 64;  // so few that any further list is worth searching by halves
+constexpr std::size_t kByHalves = 8;            // a list this many times the candidates is searched by halves
+constexpr std::size_t kFewCandidates = 64;      // candidates so few that any list is worth searching by halves
 constexpr int kMinCodeLength = 4;               // a code without separators is at least this long
 
 bool isPostgres(const QSqlDatabase &db)
@@ -432,8 +432,8 @@ std::vector<int> narrow(std::vector<int> candidates, bool fresh, const std::vect
         if (!fresh && i >= always) {
             const std::size_t count = pieces[i].count();
             const bool merged = count <= kDecodeToCheckRatio * candidates.size();
-            const bool byHalves = count > kByHalves * candidates.size() && candidates.size() > 1
-                                  && candidates.size() <= kFewCandidates;
+            const bool byHalves =
+                count > kByHalves * candidates.size() && candidates.size() > 1 && candidates.size() <= kFewCandidates;
             if (!merged && !byHalves)
                 break;
         }
