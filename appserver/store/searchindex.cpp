@@ -259,6 +259,28 @@ QString codeForm(const QString &word)
     return code.size() >= kMinCodeLength && digit ? code : QString();
 }
 
+// A piece of a search text, at most three UTF-16 units, as one number (its length in the low
+// 16 bits, its units above), so that finding a piece's list allocates nothing.
+using PieceKey = std::uint64_t;
+
+PieceKey pieceKey(QStringView piece)
+{
+    Q_ASSERT(piece.size() <= 3);
+    PieceKey key = PieceKey(piece.size());
+    for (qsizetype i = 0; i < piece.size(); ++i)
+        key |= PieceKey(piece[i].unicode()) << (16 * (i + 1));
+    return key;
+}
+
+QString pieceText(PieceKey key)
+{
+    QString text;
+    const int size = int(key & 0xffff);
+    for (int i = 0; i < size; ++i)
+        text.append(QChar(char16_t(key >> (16 * (i + 1)))));
+    return text;
+}
+
 // The decoded lists of the pieces searched lately, shared by all request threads, for the
 // index build the stamp names: a new build (its stamp changes with every rebuild) empties it,
 // so it never answers from lists the database no longer has. Bounded: past kCachedParts
@@ -272,34 +294,35 @@ public:
     // The lists of `pieces` (an empty list for a piece no part has), read from the database
     // for those not kept yet.
     Protocol::Expected<std::vector<PartList>> lists(const QSqlDatabase &db, const QString &stamp,
-                                                    const QStringList &pieces)
+                                                    const std::vector<PieceKey> &pieces)
     {
-        const QString key = databaseIdentity(db) + u'|' + stamp;
-        std::vector<PartList> out(std::size_t(pieces.size()));
-        QStringList missing;
+        const QString database = databaseIdentity(db);
+        std::vector<PartList> out(pieces.size());
+        std::vector<PieceKey> missing;
         {
             std::lock_guard lock(m_mutex);
-            if (m_key != key) {
-                m_key = key;
+            if (m_database != database || m_stamp != stamp) {
+                m_database = database;
+                m_stamp = stamp;
                 m_lists.clear();
                 m_parts = 0;
             }
-            for (qsizetype i = 0; i < pieces.size(); ++i) {
-                const auto found = m_lists.find(pieces.at(i));
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                const auto found = m_lists.find(pieces[i]);
                 if (found != m_lists.end())
-                    out[std::size_t(i)] = found->second;
-                else if (!missing.contains(pieces.at(i)))
-                    missing.append(pieces.at(i));
+                    out[i] = found->second;
+                else if (std::find(missing.cbegin(), missing.cend(), pieces[i]) == missing.cend())
+                    missing.push_back(pieces[i]);
             }
         }
-        if (missing.isEmpty())
+        if (missing.empty())
             return out;
 
         // The pieces travel as one bound JSON array, so the statement is one text, kept
         // prepared, whatever their number.
         QJsonArray wanted;
-        for (const QString &piece : std::as_const(missing))
-            wanted.append(piece);
+        for (const PieceKey piece : missing)
+            wanted.append(pieceText(piece));
         const QString list = QString::fromUtf8(QJsonDocument(wanted).toJson(QJsonDocument::Compact));
         auto rows = exec(db,
                          isPostgres(db) ? u"SELECT parca, liste FROM arama_parcalari"
@@ -309,22 +332,25 @@ public:
                          {list});
         if (!rows)
             return rows.error();
-        std::unordered_map<QString, PartList> read;
+        std::unordered_map<PieceKey, PartList> read;
         while (rows->next()) {
+            const QString piece = rows->value(0).toString();
+            if (piece.size() > 3)
+                continue; // not one of the pieces asked for
             const QByteArray bytes = rows->value(1).toByteArray();
-            read.emplace(rows->value(0).toString(), std::make_shared<const std::vector<int>>(
-                                                        decodePostings(bytes.constData(), std::size_t(bytes.size()))));
+            read.emplace(pieceKey(piece), std::make_shared<const std::vector<int>>(
+                                              decodePostings(bytes.constData(), std::size_t(bytes.size()))));
         }
         static const PartList none = std::make_shared<const std::vector<int>>();
         std::lock_guard lock(m_mutex);
-        for (const QString &piece : std::as_const(missing)) {
+        for (const PieceKey piece : missing) {
             const auto found = read.find(piece);
             const PartList list = found == read.end() ? none : found->second;
-            for (qsizetype i = 0; i < pieces.size(); ++i) {
-                if (pieces.at(i) == piece)
-                    out[std::size_t(i)] = list;
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                if (pieces[i] == piece)
+                    out[i] = list;
             }
-            if (m_key != key)
+            if (m_database != database || m_stamp != stamp)
                 continue; // another build came meanwhile: keep nothing of this one
             if (m_parts + list->size() > kCachedParts) {
                 m_lists.clear();
@@ -338,8 +364,9 @@ public:
 
 private:
     std::mutex m_mutex;
-    QString m_key;
-    std::unordered_map<QString, PartList> m_lists;
+    QString m_database;
+    QString m_stamp;
+    std::unordered_map<PieceKey, PartList> m_lists;
     std::size_t m_parts = 0;
 };
 
@@ -367,14 +394,14 @@ struct Piece
 // piece.
 Protocol::Expected<std::vector<Piece>> piecesOf(const IndexView &ix, const QString &term)
 {
-    QStringList pieces;
+    std::vector<PieceKey> pieces;
     if (term.size() <= 3) {
-        pieces.append(term);
+        pieces.push_back(pieceKey(term));
     } else {
         for (qsizetype i = 0; i + 3 <= term.size(); ++i) {
-            const QString piece = term.mid(i, 3);
-            if (!pieces.contains(piece))
-                pieces.append(piece);
+            const PieceKey piece = pieceKey(QStringView(term).mid(i, 3));
+            if (std::find(pieces.cbegin(), pieces.cend(), piece) == pieces.cend())
+                pieces.push_back(piece);
         }
     }
     auto lists = listCache().lists(ix.db, ix.stamp, pieces);

@@ -252,7 +252,24 @@ QString busyMessage()
 
 QString databaseIdentity(const QSqlDatabase &db)
 {
-    return db.driverName() + u'|' + db.databaseName() + u'|' + db.hostName() + u':' + QString::number(db.port());
+    // Asked several times by every request, mostly of the one connection its thread has: the
+    // text is made again only for another database.
+    struct Last
+    {
+        QString driver;
+        QString name;
+        QString host;
+        int port = -1;
+        QString identity;
+    };
+    thread_local Last last;
+    const QString driver = db.driverName();
+    const QString name = db.databaseName();
+    const QString host = db.hostName();
+    const int port = db.port();
+    if (last.identity.isNull() || driver != last.driver || name != last.name || host != last.host || port != last.port)
+        last = {driver, name, host, port, driver + u'|' + name + u'|' + host + u':' + QString::number(port)};
+    return last.identity;
 }
 
 QVariant bindable(const QVariant &value)
