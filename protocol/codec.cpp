@@ -417,19 +417,10 @@ Expected<std::vector<Value>> decodeRequest(const Operation &op, std::string_view
     return values;
 }
 
-JsonText writeResponse(const Operation &, const std::vector<Value> &outputs)
+namespace {
+
+void writeOutputs(JsonText &out, const std::vector<Value> &outputs)
 {
-    // Room for the common case from the sizes alone; a table asks for more as it goes. What is
-    // not used is given back at the end without moving the text.
-    std::size_t guess = 32;
-    for (const Value &v : outputs) {
-        if (const auto *t = std::get_if<ClientTable>(&v))
-            guess += tableJsonGuess(*t);
-        else if (const auto *st = std::get_if<Stream>(&v))
-            guess += size_t(st->bytes.size()) * 4;
-    }
-    JsonText out;
-    out.reserve(guess);
     out.append("{\"result\":[");
     std::string value;
     for (size_t i = 0; i < outputs.size(); ++i) {
@@ -444,6 +435,42 @@ JsonText writeResponse(const Operation &, const std::vector<Value> &outputs)
         out.append(value);
     }
     out.append("]}");
+}
+
+// Answers guessed at most this long are written where the last one was.
+constexpr std::size_t kSmallAnswer = 64 * 1024;
+
+} // namespace
+
+JsonText writeResponse(const Operation &, const std::vector<Value> &outputs)
+{
+    // Room for the common case from the sizes alone; a table asks for more as it goes.
+    std::size_t guess = 32;
+    for (const Value &v : outputs) {
+        if (const auto *t = std::get_if<ClientTable>(&v))
+            guess += tableJsonGuess(*t);
+        else if (const auto *st = std::get_if<Stream>(&v))
+            guess += size_t(st->bytes.size()) * 4;
+    }
+    if (guess <= kSmallAnswer) {
+        // A small answer is written into this thread's own text, kept from one answer to the
+        // next, and copied out into a block of its exact size. A block of the guess's size cut
+        // down after writing left a piece behind with every answer the server keeps, and
+        // sorting those pieces was the allocator's slowest work.
+        thread_local JsonText scratch;
+        scratch.clear();
+        scratch.reserve(guess);
+        writeOutputs(scratch, outputs);
+        JsonText out(scratch.view());
+        if (scratch.capacity() > 4 * kSmallAnswer)
+            scratch = JsonText(); // a guess far too short: its room is not kept
+        return out;
+    }
+    // A large one is written in place: what is not used is given back at the end without
+    // moving the text.
+    JsonText out;
+    out.reserve(guess);
+    writeOutputs(out, outputs);
     out.shrinkToFit();
     return out;
 }
