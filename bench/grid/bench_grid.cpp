@@ -174,6 +174,9 @@ void BM_SortFirstTime(benchmark::State &state)
         state.PauseTiming();
         g.grid.model()->sort(-1);
         g.grid.setTable(Protocol::ClientTable(sharedBigTable()));
+        // The table is shown before it is sorted: what a new table sets off (the columns'
+        // widths, the footer, its first paint) is done here, not counted as the sort's.
+        g.paint();
         state.ResumeTiming();
         g.grid.model()->sort(column, Qt::AscendingOrder);
         g.paint();
@@ -241,6 +244,7 @@ void BM_PlainSort(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         p.model.reset();
+        p.paint(); // shown before it is sorted, as the grid's
         state.ResumeTiming();
         p.model.sort(column, Qt::AscendingOrder);
         p.paint();
