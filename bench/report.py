@@ -507,7 +507,6 @@ def wrk_postgres_source(run):
             nginx_small.append(wrk(run, 8, 4, f"http://127.0.0.1:{nginx}/small-pg.json")[1])
         if sent > fresh_codes:
             raise Unmeasured("more requests than part codes: some texts were asked twice")
-        run.stop_children()
         return {"small_rows": (min(small_rows), max(small_rows)), "small_bytes": len(sample[0][0]),
                 "fresh": statistics.mean(fresh), "nginx_small": statistics.mean(nginx_small)}
     finally:
